@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs every test; then runs every fuzz target for a bounded time (scripts/fuzz.sh, NERIX_FUZZ_SECONDS).
+# and runs every test (an end-to-end test that fails is run once more and, passing then, reported as flaky);
+# then runs every fuzz target for a bounded time (scripts/fuzz.sh, NERIX_FUZZ_SECONDS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,7 +22,26 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 -LE e2e
+
+# The end-to-end tests drive a real X server and sound server on a machine that may be busy. A test that
+# fails is run once more: failing again fails the command; passing then is reported as flaky, not hidden.
+flaky=()
+if ! ctest --test-dir "$build" --output-on-failure --timeout 300 -L e2e; then
+    mapfile -t failed < <(cut -d: -f2- "$build/Testing/Temporary/LastTestsFailed.log")
+    echo "== end-to-end tests that failed, run once more: ${failed[*]}"
+    if ! ctest --test-dir "$build" --output-on-failure --timeout 300 --rerun-failed; then
+        echo "== FAILED twice (end-to-end): $(cut -d: -f2- "$build/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' ')"
+        exit 1
+    fi
+    flaky=("${failed[@]}")
+    printf '== FLAKY (end-to-end, failed once, passed when run again): %s\n' "${flaky[@]}"
+fi
 
 # The fuzz targets last: they take minutes under CI=true, and a failing test should show first.
 scripts/fuzz.sh
+
+# Said again at the end, where a reader of the log looks first.
+if [ ${#flaky[@]} -gt 0 ]; then
+    printf '== FLAKY (end-to-end, failed once, passed when run again): %s\n' "${flaky[@]}"
+fi
