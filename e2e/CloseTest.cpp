@@ -91,7 +91,7 @@ TEST_F(Close, OffThenCloseEndsCleanlyKeepsTheLayoutAndNamesTheBandPlanThatCouldN
     const Adopter adopter;
     auto program = start();
     ASSERT_TRUE(main_);
-    ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "frmMain:frmMain:Form_Load:End", kBound));
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
     ASSERT_EQ(main_->height, clientHeight(design::kLayoutExtended));
 
     // The full layout shows the band plan's presets; Shift + right-click stores the tuned frequency in the
@@ -131,7 +131,7 @@ TEST_F(Close, OffThenCloseEndsCleanlyKeepsTheLayoutAndNamesTheBandPlanThatCouldN
     fs::remove(sandbox_.traceFile()); // each run starts its own
     program = start();
     ASSERT_TRUE(main_);
-    ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "frmMain:frmMain:Form_Load:End", kBound));
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
     EXPECT_EQ(main_->height, clientHeight(design::kLayoutFull));
     EXPECT_EQ(traceCount(sandbox_, "frmSupervisor.Initialise:Processing Amateur.bpl"), 1u);
     EXPECT_EQ(traceCount(sandbox_, "frmSupervisor.Initialise:Processing Broadcast.bpl"), 1u);

@@ -200,7 +200,7 @@ TEST_F(Drm, DecoderStartsOnDrmClosesOnLeavingItAndOneThatCannotRunGivesAMessage)
     sandbox_.writeSettings(standIn.settings(0));
     auto program = start();
     ASSERT_TRUE(main_);
-    ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "frmMain:frmMain:Form_Load:End", kBound));
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
 
     clickControl(screen(), *main_, design::modeButton(kModeDRM));
     ASSERT_TRUE(standIn.readWindows()) << "the decoder never showed its windows";
@@ -281,9 +281,9 @@ TEST_F(Drm, TheDecodersMainWindowTakesTheStyleChosenForIt) {
         StandIn standIn(sandbox);
         sandbox.writeSettings(standIn.settings(style));
         Program program(sandbox);
-        const auto main = screen().waitFor(kSoftRockCaption, kBound);
+        const auto main = waitForWindow(program, kSoftRockCaption, sandbox);
         ASSERT_TRUE(main);
-        ASSERT_TRUE(waitForLine(sandbox.traceFile(), "frmMain:frmMain:Form_Load:End", kBound));
+        ASSERT_TRUE(program.waitForTrace(sandbox, "frmMain:frmMain:Form_Load:End"));
         clickControl(screen(), *main, design::modeButton(kModeDRM));
         ASSERT_TRUE(standIn.readWindows()) << "the decoder never showed its windows";
         EXPECT_TRUE(waitUntilUnseen(standIn.main)) << "the decoder's main window stayed on the screen";

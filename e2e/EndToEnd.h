@@ -29,15 +29,22 @@ protected:
 
     Screen& screen() { return servers_->screen(); }
 
-    // Starts the program and waits for its main window with the caption; fails the test when it never
-    // comes.
+    // Starts the program and waits for its main window with the caption as long as the program makes
+    // progress; fails the test when it never comes.
     std::unique_ptr<Program> start(const std::vector<std::string>& arguments = {"trace"},
                                    const std::string& caption = kSoftRockCaption) {
         auto program = std::make_unique<Program>(sandbox_, arguments);
-        main_ = screen().waitFor(caption, kBound);
-        EXPECT_TRUE(main_) << "the main window never showed \"" << caption << "\"; stderr:\n"
-                           << readFile(sandbox_.root() / "stderr");
+        main_ = waitForWindow(*program, caption, sandbox_);
         return program;
+    }
+
+    std::optional<WindowOnScreen> waitForWindow(Program& program, const std::string& caption,
+                                                const Sandbox& sandbox) {
+        std::string why;
+        auto window = program.waitForWindow(screen(), caption, sandbox, &why);
+        EXPECT_TRUE(window) << "the window \"" << caption << "\" never showed: " << why << "; stderr:\n"
+                            << readFile(sandbox.root() / "stderr");
+        return window;
     }
 
     // Saves the picture of a window under the artefacts folder, lays the folder's pictures out on the

@@ -41,7 +41,7 @@ TEST_F(Failure, ADeadSoundServerIsToldOnceThePowerFallsBackToOffAndTheProgramClo
         program = start();
     }
     ASSERT_TRUE(main_);
-    ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "frmMain:frmMain:Form_Load:End", kBound));
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
     // The start's "On" fails and the window puts its power back to "Off" itself, inside the "On" click's
     // handler: the picture is taken once both have ended, and shows "Off".
     ASSERT_TRUE(waitForTraceCount(sandbox_, "optPwr_click : Start Arg=1", 1));

@@ -53,7 +53,7 @@ TEST_F(Hamlib, ReadoutStepsGoOnWithoutADaemonAndReachTheNetworkRigOnceOneListens
         "[frmMain]\r\nSDRModelNo=18\r\nAutoStartSDR=True\r\n[RXModel.Hamlib]\r\nRigNo=2\r\n");
     auto program = start({"trace"}, kHamlibCaption);
     ASSERT_TRUE(main_);
-    ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "frmMain:frmMain:Form_Load:End", kBound));
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
 
     // A click on the 1 kHz digit holds the step there; each notch of the wheel is one step.
     const auto digit = design::readoutDigit(frontpanel::design::kDigit1kHz);

@@ -60,7 +60,7 @@ TEST_F(Receive, APresetTunesAStationInAndTheWheelMuteAndPowerActOnWhatIsHeard) {
     sandbox_.writeSettings(testBandSettings());
     auto program = start();
     ASSERT_TRUE(main_);
-    ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "frmMain:frmMain:Form_Load:End", kBound));
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
     ASSERT_EQ(traceCount(sandbox_, "frmSupervisor.Initialise:Processing " + kTestBandFile), 1u)
         << "the test's band plan was not read";
 

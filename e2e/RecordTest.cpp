@@ -93,7 +93,7 @@ TEST_F(Record, ARecordingWithOneStepSavesWithItsLogAndPlaysBothTonesBackInOrder)
     sandbox_.writeSettings(testBandSettings());
     auto program = start();
     ASSERT_TRUE(main_);
-    ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "frmMain:frmMain:Form_Load:End", kBound));
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point recordAt, stopAt;

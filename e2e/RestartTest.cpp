@@ -90,7 +90,7 @@ TEST_F(Restart, TheReadoutTheSideAndTheStationHeardAreThoseTheUserLeft) {
                            std::to_string(kTestBandIndex) + "\r\n");
     auto program = start({"trace"}, kSoftRock80Caption);
     ASSERT_TRUE(main_);
-    ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "frmMain:frmMain:Form_Load:End", kBound));
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
 
     // The Soft Rock 40, the next entry of the model list, chosen and applied with OK.
     click(md::configButton(kElektorPanel));
@@ -132,7 +132,7 @@ TEST_F(Restart, TheReadoutTheSideAndTheStationHeardAreThoseTheUserLeft) {
     fs::remove(sandbox_.traceFile()); // each run starts its own
     program = start();
     ASSERT_TRUE(main_);
-    ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "frmMain:frmMain:Form_Load:End", kBound));
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
     {
         const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
         EXPECT_TRUE(waitForTone(servers_->folder(), kAudioHz))

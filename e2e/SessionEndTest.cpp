@@ -54,8 +54,8 @@ TEST_F(ProgramAtSessionEnd, EachSignalInsideASlowedBlockEndsTheProgramAfterTheBl
         fs::remove(sandbox_.traceFile());
         auto program = start();
         ASSERT_TRUE(main_);
-        ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "frmMain:frmMain:Form_Load:End", kBound));
-        ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "optPwr_click : End", kBound)) << "never switched on";
+        ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+        ASSERT_TRUE(program->waitForTrace(sandbox_, "optPwr_click : End")) << "never switched on";
         // Blocks flow for a while before the session ends.
         std::this_thread::sleep_for(1s);
         ::kill(program->pid(), signal);
@@ -83,7 +83,7 @@ TEST_F(ProgramAtSessionEnd, ASignalWhileARecordClickWaitsInItsErrorWindowEndsThe
         softRockSettings(true, "DisplayMode=3\r\nSaveRecordingsPath=" + folder.string() + "\r\n"));
     auto program = start();
     ASSERT_TRUE(main_);
-    ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "optPwr_click : End", kBound)) << "never switched on";
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "optPwr_click : End")) << "never switched on";
     clickControl(screen(), *main_, mainwindow::design::recorderButton(recorder::transport::kRecord, false));
     const auto error = screen().waitFor("Recording File Error", kBound);
     ASSERT_TRUE(error) << "the error window never showed";
@@ -101,7 +101,7 @@ TEST_F(ProgramAtSessionEnd, TheFirstStartsBoxesAreAnsweredAndTheProgramEndsSavin
     sandbox_.dialogsWaitForAPerson = true;
     Program program(sandbox_, {"trace"});
     // The splash, captioned alike, has gone by the time the main window's load sets the receiver up.
-    ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "modSetupRx.InitialiseRX:Start", kBound));
+    ASSERT_TRUE(program.waitForTrace(sandbox_, "modSetupRx.InitialiseRX:Start"));
     const auto box = waitForBox(screen());
     ASSERT_TRUE(box) << "no box showed; stderr:\n" << readFile(sandbox_.root() / "stderr");
     photograph(*box, "session-end-first-start-box");
@@ -122,7 +122,7 @@ TEST_F(ProgramAtSessionEnd, ASecondInstancesBoxEndsAtTheFirstSignal) {
     sandbox_.writeSettings(softRockSettings(false));
     auto first = start();
     ASSERT_TRUE(main_);
-    ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "frmMain:frmMain:Form_Load:End", kBound));
+    ASSERT_TRUE(first->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
     sandbox_.dialogsWaitForAPerson = true;
     Program second(sandbox_, {});
     ASSERT_TRUE(waitForBox(screen())) << "the second instance showed no box";
@@ -151,7 +151,7 @@ TEST_F(ProgramAtSessionEnd, ASettingsFileThatCannotBeSavedIsToldInABoxAtCloseAnd
         fs::remove(sandbox_.root() / "dialogs");
         auto program = start();
         ASSERT_TRUE(main_);
-        ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "frmMain:frmMain:Form_Load:End", kBound));
+        ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
         // Neither the file nor its folder may be written any more.
         fs::permissions(file, fs::perms::owner_read);
         fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);

@@ -22,7 +22,7 @@ TEST_F(Start, ShowsTheSavedReceiversCaptionAndTracesItsStartUpInOrder) {
     sandbox_.writeSettings(softRockSettings(true));
     auto program = start();
     ASSERT_TRUE(main_);
-    ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "frmMain:frmMain:Form_Load:End", kBound));
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
     const auto trace = sandbox_.trace();
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.front().rfind("NerixSDR Log File Started at Date=", 0), 0u);

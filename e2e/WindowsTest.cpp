@@ -83,7 +83,7 @@ TEST_F(Windows, TheMainWindowsLayoutsAndTheTraceLogArePhotographed) {
 
     const auto log = screen().waitFor("NerixSDR Log Display", kBound);
     ASSERT_TRUE(log);
-    ASSERT_TRUE(waitForLine(sandbox_.traceFile(), "frmMain:frmMain:Form_Load:End", kBound));
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
     // Without a window manager the main window, shown after it, covers it.
     screen().raise(*log);
     shoot(*log, "trace-log");

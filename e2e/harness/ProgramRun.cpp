@@ -177,34 +177,62 @@ std::optional<int> Program::waitForEndOfClose(const Sandbox& sandbox, std::strin
     return waitWhileProgressing(*child_, sandbox.traceFile(), why);
 }
 
+ProgressWatch::ProgressWatch(pid_t pid, fs::path trace, std::chrono::milliseconds stall,
+                             std::chrono::milliseconds ceiling)
+    : pid_(pid), trace_(std::move(trace)), stall_(stall), ceiling_(ceiling), start_(Clock::now()),
+      lastProgress_(start_), ticks_(progressOf(pid).ticks), traced_(sizeOf(trace_)) {}
+
+bool ProgressWatch::goingOn(std::string* why) {
+    const auto now = Clock::now();
+    const Progress p = progressOf(pid_);
+    const std::uintmax_t size = sizeOf(trace_);
+    // R: running or waiting for a core; D: waiting for the disk.
+    if (p.state == 'R' || p.state == 'D' || p.ticks != ticks_ || size != traced_) lastProgress_ = now;
+    ticks_ = p.ticks;
+    traced_ = size;
+    const auto seconds = [](auto d) { return std::to_string(std::chrono::duration<double>(d).count()); };
+    if (now - lastProgress_ > stall_) {
+        if (why)
+            *why = "no progress for " + seconds(now - lastProgress_) + " s (state " + p.state + ", " +
+                   std::to_string(p.ticks) + " CPU ticks)";
+        return false;
+    }
+    if (now - start_ > ceiling_) {
+        if (why) *why = "still going after " + seconds(now - start_) + " s, state " + p.state;
+        return false;
+    }
+    return true;
+}
+
 std::optional<int> waitWhileProgressing(ChildProcess& child, const fs::path& trace, std::string* why,
                                         std::chrono::milliseconds stall, std::chrono::milliseconds ceiling) {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    auto lastProgress = start;
-    Progress last = progressOf(child.pid());
-    std::uintmax_t traced = sizeOf(trace);
+    ProgressWatch watch(child.pid(), trace, stall, ceiling);
     for (;;) {
         if (const auto status = child.waitFor(50ms)) return status;
-        const auto now = Clock::now();
-        const Progress p = progressOf(child.pid());
-        const std::uintmax_t size = sizeOf(trace);
-        // R: running or waiting for a core; D: waiting for the disk.
-        if (p.state == 'R' || p.state == 'D' || p.ticks != last.ticks || size != traced) lastProgress = now;
-        last = p;
-        traced = size;
-        const auto seconds = [](auto d) { return std::to_string(std::chrono::duration<double>(d).count()); };
-        if (now - lastProgress > stall) {
-            if (why)
-                *why = "no progress for " + seconds(now - lastProgress) + " s (state " + p.state + ", " +
-                       std::to_string(p.ticks) + " CPU ticks)";
-            return std::nullopt;
-        }
-        if (now - start > ceiling) {
-            if (why) *why = "still running after " + seconds(now - start) + " s, state " + p.state;
-            return std::nullopt;
-        }
+        if (!watch.goingOn(why)) return std::nullopt;
     }
+}
+
+template <class Poll>
+auto Program::waitWhileStarting(const Sandbox& sandbox, std::string* why, Poll poll) -> decltype(poll()) {
+    ProgressWatch watch(pid(), sandbox.traceFile(), kStall, kStartCeiling);
+    for (;;) {
+        if (auto found = poll()) return found;
+        if (const auto status = child_->waitFor(20ms)) {
+            if (why) *why = "the program ended with wait status " + std::to_string(*status);
+            return {};
+        }
+        if (!watch.goingOn(why)) return {};
+    }
+}
+
+std::optional<WindowOnScreen> Program::waitForWindow(Screen& screen, const std::string& caption,
+                                                     const Sandbox& sandbox, std::string* why) {
+    return waitWhileStarting(sandbox, why, [&] { return screen.find(caption); });
+}
+
+bool Program::waitForTrace(const Sandbox& sandbox, const std::string& line, std::string* why) {
+    return waitWhileStarting(sandbox, why, [&] { return waitForLine(sandbox.traceFile(), line, 0ms); });
 }
 
 std::vector<ProcessEntry> processes() {

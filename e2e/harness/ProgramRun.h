@@ -3,6 +3,10 @@
 // its trace log, all read from outside.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -91,11 +95,20 @@ public:
     // The wait status once it ended, waiting as long as it makes progress (see waitWhileProgressing);
     // nullopt with the reason otherwise.
     std::optional<int> waitForEndOfClose(const Sandbox& sandbox, std::string* why);
+    // The window with the caption once it shows, waiting as long as the program makes progress;
+    // nullopt with the reason when it stalls or ends first.
+    std::optional<WindowOnScreen> waitForWindow(Screen& screen, const std::string& caption,
+                                                const Sandbox& sandbox, std::string* why);
+    // Whether the trace came to hold the line, waiting as long as the program makes progress.
+    bool waitForTrace(const Sandbox& sandbox, const std::string& line, std::string* why = nullptr);
 
     static std::string path();
     static std::filesystem::path dataFolder();
 
 private:
+    template <class Poll>
+    auto waitWhileStarting(const Sandbox& sandbox, std::string* why, Poll poll) -> decltype(poll());
+
     std::unique_ptr<ChildProcess> child_;
 };
 
@@ -108,11 +121,30 @@ struct ProcessEntry {
 };
 std::vector<ProcessEntry> processes();
 
-// A close may take long on a loaded machine, but one that makes no progress is stuck: the wait for a
-// program's end goes on while the program's CPU time or its trace grows, or it waits for a core or the
-// disk, and fails after kStall without any of these or kCloseCeiling in all.
+// A close or a start may take long on a loaded machine, but a program that makes no progress is stuck:
+// a wait goes on while the program's CPU time or its trace grows, or it waits for a core or the disk,
+// and fails after kStall without any of these or after the ceiling in all.
 inline constexpr std::chrono::milliseconds kStall = 20s;
 inline constexpr std::chrono::milliseconds kCloseCeiling = 60s;
+inline constexpr std::chrono::milliseconds kStartCeiling = 120s;
+
+class ProgressWatch {
+public:
+    ProgressWatch(pid_t pid, std::filesystem::path trace, std::chrono::milliseconds stall,
+                  std::chrono::milliseconds ceiling);
+    // False, with the reason, once the program has stalled or outlived the ceiling.
+    bool goingOn(std::string* why);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    pid_t pid_;
+    std::filesystem::path trace_;
+    std::chrono::milliseconds stall_, ceiling_;
+    Clock::time_point start_, lastProgress_;
+    long long ticks_;
+    std::uintmax_t traced_;
+};
+
 std::optional<int> waitWhileProgressing(ChildProcess& child, const std::filesystem::path& trace,
                                         std::string* why, std::chrono::milliseconds stall = kStall,
                                         std::chrono::milliseconds ceiling = kCloseCeiling);
