@@ -28,7 +28,11 @@ cmake -S . -B "$build" -G Ninja -DNERIX_FUZZ=ON -DNERIX_WERROR=ON -DCMAKE_CXX_CO
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" "${launcher[@]}"
 cmake --build "$build" --target nerix_fuzzers
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# A quarantine of 64 MB instead of 256 still outlives every input many times over and keeps the freed
+# memory warm: with the default, the band plan target ran a sixth slower, faulting in fresh pages.
+asan=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+[[ $asan == *quarantine_size_mb* ]] || asan+=:quarantine_size_mb=64
+export ASAN_OPTIONS=$asan
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 

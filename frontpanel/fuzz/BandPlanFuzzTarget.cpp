@@ -44,44 +44,58 @@ struct Store {
 };
 
 // Text as a save writes it and the next load reads it back: line breaks become blanks and NUL bytes go,
-// and the load drops the blanks and tabs a value opens with (a lone CR at its start among them).
-std::string asSaved(const std::string& text) {
-    std::string out;
+// and the load drops the blanks and tabs a value opens with (a lone CR at its start among them). Most
+// texts hold none of these and are their own reading, which spares a copy per text and input.
+std::string_view asSaved(std::string_view text, std::string& store) {
+    if (text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
+        (text.empty() || (text.front() != ' ' && text.front() != '\t')))
+        return text;
+    store.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
         if (c == '\r' || c == '\n')
-            out += ' ';
+            store += ' ';
         else if (c != '\0')
-            out += c;
+            store += c;
     }
-    return out.substr(std::min(out.find_first_not_of(" \t"), out.size()));
+    store.erase(0, std::min(store.find_first_not_of(" \t"), store.size()));
+    return store;
 }
 
-// What a load gives, with the flags that say where a block came from left out.
-struct Records {
-    std::string caption, description;
-    bool active;
-    int32_t activeSubBand, numSubBands;
-    std::vector<SubBandRec> subBands;
-    bool operator==(const Records&) const = default;
-};
+bool sameText(std::string_view a, std::string_view b) {
+    std::string storeA, storeB;
+    return asSaved(a, storeA) == asSaved(b, storeB);
+}
 
-Records recordsOf(const MainBandRec& band) {
-    Records r{asSaved(band.Caption), asSaved(band.Description), band.Active,
-              band.ActiveSubBand,    band.NumSubBands,          band.SubBand};
-    for (SubBandRec& s : r.subBands) {
-        s.Caption = asSaved(s.Caption);
-        s.Description = asSaved(s.Description);
-        s.Settings.Dirty = s.Settings.Loaded = false;
-        for (PresetRec& p : s.Preset) {
-            p.Caption = asSaved(p.Caption);
-            p.Description = asSaved(p.Description);
-            p.When = asSaved(p.When);
-            p.Settings.Dirty = p.Settings.Loaded = false;
-        }
-    }
-    return r;
+bool sameSettings(PresetSettings a, PresetSettings b) {
+    a.Dirty = a.Loaded = b.Dirty = b.Loaded = false; // where a block came from, not what it holds
+    return a == b;
+}
+
+bool samePreset(const PresetRec& saved, const PresetRec& read) {
+    return sameText(saved.Caption, read.Caption) && sameText(saved.Description, read.Description) &&
+           sameText(saved.When, read.When) && saved.Name == read.Name && saved.Index == read.Index &&
+           saved.Active == read.Active && sameSettings(saved.Settings, read.Settings);
+}
+
+bool sameSubBand(const SubBandRec& saved, const SubBandRec& read) {
+    return sameText(saved.Caption, read.Caption) && sameText(saved.Description, read.Description) &&
+           saved.Name == read.Name && saved.Index == read.Index && saved.FreqMin == read.FreqMin &&
+           saved.FreqMax == read.FreqMax && saved.ActivePreset == read.ActivePreset &&
+           saved.NumPresets == read.NumPresets && saved.PresetUpperBound == read.PresetUpperBound &&
+           saved.InUse == read.InUse && sameSettings(saved.Settings, read.Settings) &&
+           std::equal(saved.Preset.begin(), saved.Preset.end(), read.Preset.begin(), read.Preset.end(),
+                      samePreset);
+}
+
+// What a load gives, compared in place: the records are large and the check runs for every input.
+bool sameRecords(const MainBandRec& saved, const MainBandRec& read) {
+    return sameText(saved.Caption, read.Caption) && sameText(saved.Description, read.Description) &&
+           saved.Active == read.Active && saved.ActiveSubBand == read.ActiveSubBand &&
+           saved.NumSubBands == read.NumSubBands &&
+           std::equal(saved.SubBand.begin(), saved.SubBand.end(), read.SubBand.begin(), read.SubBand.end(),
+                      sameSubBand);
 }
 
 } // namespace
@@ -121,7 +135,7 @@ void loadPressSaveLoad(const uint8_t* data, std::size_t size) {
     Store second;
     if (second.band().FileUnreadable) broken("the saved file is refused");
     if (pressed) second.store.LoadPresetOnDemand(0, s, p);
-    if (recordsOf(second.band()) != recordsOf(band)) broken("a value reads differently after the save");
+    if (!sameRecords(band, second.band())) broken("a value reads differently after the save");
 }
 
 } // namespace modBandPlan::fuzz
