@@ -141,6 +141,30 @@ void BM_DisplayFullFrame830x300(benchmark::State& st) {
 }
 BENCHMARK(BM_DisplayFullFrame830x300)->Unit(benchmark::kMillisecond);
 
+// The same frame as the window shows it: the two pictures paged in one widget on a shown window, as the
+// display panel has them, each frame drawn, flipped and painted (under the offscreen platform the paint
+// goes to a backing store, as on a screen without the X server's copy).
+void BM_DisplayFrameOnScreen830x300(benchmark::State& st) {
+    QWidget container;
+    container.resize(900, 316);
+    ui::PictureBox p0(&container), p1(&container);
+    p0.addPage(p1);
+    p0.Move(0, 0, 830 * 15, 300 * 15);
+    p1.Move(0, 0, 830 * 15, 300 * 15);
+    container.show();
+    Receiver rx(p0, p1);
+    std::size_t n = 0;
+    for (int warm = 0; warm < 4; ++warm) {
+        rx.frame(n++);
+        QApplication::processEvents();
+    }
+    for (auto _ : st) {
+        rx.frame(n++);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_DisplayFrameOnScreen830x300)->Unit(benchmark::kMillisecond);
+
 void BM_DisplayComputationOnly(benchmark::State& st) {
     NullPicture p0, p1;
     Receiver rx(p0, p1);

@@ -51,10 +51,13 @@ ScopePanel::ScopePanel(QWidget* parent, double left, double top)
 }
 
 void ScopePanel::loadArrays() {
-    for (int16_t i = 0; i <= 1; ++i) {
-        ui::PictureBox& pic = picScope.Load(i, picScopeArea.widget());
-        lblSpectrumFreq.Load(i, pic.widget());
-    }
+    // The analyser flips between two pictures every frame: one widget shows both, and the frequency
+    // labels of both lie on it.
+    for (int16_t i = 0; i <= 1; ++i)
+        picScope.Load(i, picScopeArea.widget());
+    picScope[0].addPage(picScope[1]);
+    for (int16_t i = 0; i <= 1; ++i)
+        lblSpectrumFreq.Load(i, picScope[0].widget());
     chkScopeMode.Load(0, frScopeMode.container(), "Freq");
     chkScopeMode.Load(1, frScopeMode.container(), "Time");
     chkScopeMode.Load(2, frScopeMode.container(), "Phase");

@@ -32,8 +32,9 @@ void clsSpectrumAnalyser::DrawAndFlip() {
     } else if (drawPage_ == 1) {
         DrawGraticule(p1);
         DrawSpectrum(p1);
-        p0.setVisible(false);
+        // The page drawn is shown before the other goes, so the place never shows neither.
         p1.setVisible(true);
+        p0.setVisible(false);
     }
     // Taken after the drawing, which may settle a value it reads (the time scope's width).
     if (drawPage_ == 0 || drawPage_ == 1) {

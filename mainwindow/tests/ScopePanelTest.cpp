@@ -97,10 +97,9 @@ protected:
         QTest::mouseClick(w, button, Qt::NoModifier,
                           marked ? QPoint(6, w->height() / 2) : w->rect().center());
     }
-    // The pointer over a display picture at a pixel.
-    void moveOver(int16_t picture, QPoint pixel) {
-        QTest::mouseMove(panel.picScope[picture].widget(), pixel);
-    }
+    // The pointer over the display at a pixel: one widget shows both pictures, and its events are the
+    // shown picture's.
+    void moveOver(QPoint pixel) { QTest::mouseMove(panel.picScope[0].widget(), pixel); }
     // The frequency the AD9850 was last sent, from its pins.
     double sentHertz() const {
         const auto latches =
@@ -361,7 +360,7 @@ TEST_F(ScopePanelWorld, ThePointerShowsTheFrequencyUnderItAndALeftClickTunesTher
     // 1024 bins across 512 pixels: pixel 250 is entry 500.
     analyser.StopBin = 1024;
     analyser.setMode(0);
-    moveOver(0, QPoint(250, 40));
+    moveOver(QPoint(250, 40));
     EXPECT_EQ(panel.picScope[0].Tag, "7099719.25");
     EXPECT_EQ(panel.picScope[1].Tag, "7099719.25");
     EXPECT_EQ(scope.ScopeFreqFormat(), "#0 000 000");
@@ -379,7 +378,7 @@ TEST_F(ScopePanelWorld, ThePointerShowsTheFrequencyUnderItAndALeftClickTunesTher
     EXPECT_NEAR(sentHertz(), 7'100'000, 0.03);
 
     // Near the right edge the label stays inside the picture.
-    moveOver(0, QPoint(505, 40));
+    moveOver(QPoint(505, 40));
     const ui::Label& label = panel.lblSpectrumFreq[0];
     EXPECT_LE(label.Left(), panel.picScope[0].Left() + 1024 - label.Width() + 2.0);
     EXPECT_GT(label.Left(), 900);
@@ -398,20 +397,20 @@ TEST_F(ScopePanelWorld, TheAudioViewShowsPlainHertzAndAClickTunesNothing) {
     analyser.Display();
     analyser.Display();
     ASSERT_TRUE(panel.picScope[1].Visible());
-    moveOver(1, QPoint(250, 40));
+    moveOver(QPoint(250, 40));
     EXPECT_EQ(scope.ScopeFreqFormat(), "###0");
     EXPECT_EQ(panel.lblSpectrumFreq[1].Caption(), "11719");
     EXPECT_TRUE(panel.lblSpectrumFreq[1].Visible());
     EXPECT_FALSE(panel.lblSpectrumFreq[0].Visible());
     const std::size_t sent =
         pins::decodeAd985x(pins::threeWireSamples(bench.trace, pins::wiring::parallel())).size();
-    QTest::mouseClick(panel.picScope[1].widget(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 40));
+    QTest::mouseClick(panel.picScope[0].widget(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 40));
     EXPECT_EQ(vfoObject.TunedFrequency(), 71'000'000);
     EXPECT_EQ(pins::decodeAd985x(pins::threeWireSamples(bench.trace, pins::wiring::parallel())).size(), sent);
 
     // With the tooltip hidden neither label shows.
     analyser.setHideFreqToolTip(true);
-    moveOver(1, QPoint(100, 40));
+    moveOver(QPoint(100, 40));
     EXPECT_FALSE(panel.lblSpectrumFreq[0].Visible());
     EXPECT_FALSE(panel.lblSpectrumFreq[1].Visible());
 }
@@ -434,7 +433,7 @@ TEST_F(ScopePanelWorld, WithTheWheelOptionThePointersHeightChoosesTheTuningStep)
     for (const auto& c : cases) {
         if ((panel.chkLog.Value() == 1) != c.linear) click(panel.chkLog);
         ASSERT_EQ(analyser.LogMode(), !c.linear);
-        moveOver(0, QPoint(100, c.row));
+        moveOver(QPoint(100, c.row));
         EXPECT_EQ(state().ActiveKnob, PicScopeIndex);
         EXPECT_EQ(knob(PicScopeIndex).Text, c.text) << c.row;
         EXPECT_EQ(vfoObject.TuneStep(), c.tuneStep) << c.row;
@@ -571,7 +570,7 @@ TEST_F(ScopePanelWorld, ThePanelRendersForAPerson) {
         analyser.Display();
     }
     const int16_t shown = panel.picScope[0].Visible() ? 0 : 1;
-    moveOver(shown, QPoint(200, 60));
+    moveOver(QPoint(200, 60));
     ASSERT_TRUE(panel.lblSpectrumFreq[shown].Visible());
     EXPECT_TRUE(
         panel.picScopeContainer.widget()->grab().save(QString::fromUtf8(RENDER_DIR) + "/display_panel.png"));

@@ -454,7 +454,7 @@ TEST_F(DisplayInWindow, AClickOnTheSpectrumTunesTheVfoAndTheBareWindowEndsTheHov
     parts.Analyser->StopBin = 1024;
     parts.Analyser->setMode(0);
     const int16_t shown = shownPicture();
-    QWidget* picture = panel().picScope[shown].widget();
+    QWidget* picture = panel().picScope[0].widget(); // it shows both pictures
     QTest::mouseMove(picture, QPoint(400, 40));
     EXPECT_EQ(panel().picScope[0].Tag, "7106750.5");
     EXPECT_EQ(panel().lblSpectrumFreq[shown].Caption(), "7 106 751");

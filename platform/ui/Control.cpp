@@ -87,6 +87,10 @@ void Control::watchClicks(Handler* click) {
     watcher_->click = click;
 }
 
+void Control::deliverEventsTo(Control& control, Handler* click) {
+    watcher_->deliverTo(control, click);
+}
+
 QPointF Control::mousePosition(QPointF pixel) const {
     return pixel * kTwipsPerPixel;
 }
@@ -132,10 +136,14 @@ void Control::Refresh() {
 }
 
 void Control::ZOrder(int16_t position) {
-    if (position == 0)
-        widget_->raise();
-    else
-        widget_->lower();
+    // Qt repaints a widget raised over siblings it already lies over; the analyser raises its picture
+    // every frame.
+    const QWidget* parent = widget_->parentWidget();
+    if (position == 0) {
+        if (!parent || parent->children().last() != widget_) widget_->raise();
+    } else {
+        if (!parent || parent->children().first() != widget_) widget_->lower();
+    }
 }
 
 bool Control::Visible() const {

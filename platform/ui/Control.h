@@ -114,6 +114,8 @@ protected:
     explicit Control(QWidget* widget);
     // Label and frame clicks come from the mouse, not from a Qt signal.
     void watchClicks(Handler* click);
+    // The widget's mouse, key and focus events go to another control's handlers (and clicks to click).
+    void deliverEventsTo(Control& control, Handler* click);
     // Whether a background colour set fills the control's rectangle.
     virtual bool fillsBackground() const { return true; }
 

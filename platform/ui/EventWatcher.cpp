@@ -24,7 +24,7 @@ bool isControlWidget(const QWidget* w) {
     return w && w->property(kWatchedProperty).toBool();
 }
 
-EventWatcher::EventWatcher(QWidget* w, Control& control) : QObject(w), control_(control) {
+EventWatcher::EventWatcher(QWidget* w, Control& control) : QObject(w), control_(&control) {
     w->setProperty(kWatchedProperty, true);
     w->installEventFilter(this);
     // The pointer moving over a control is an event whether or not a button is held.
@@ -48,7 +48,7 @@ bool EventWatcher::eventFilter(QObject*, QEvent* e) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
         const bool left = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
                           !QApplication::activePopupWidget();
-        if (left && control_.LostFocus) runGuarded(control_.LostFocus, "LostFocus");
+        if (left && control_->LostFocus) runGuarded(control_->LostFocus, "LostFocus");
         return false;
     }
     default:
@@ -69,7 +69,7 @@ bool EventWatcher::overChildControl(const QMouseEvent* m) const {
 bool EventWatcher::mouse(QMouseEvent* m) {
     if (overChildControl(m)) return false;
     const auto type = m->type();
-    const QPointF at = control_.mousePosition(m->position());
+    const QPointF at = control_->mousePosition(m->position());
     const auto x = static_cast<float>(at.x());
     const auto y = static_cast<float>(at.y());
     const int16_t shift = shiftOf(m->modifiers());
@@ -77,15 +77,15 @@ bool EventWatcher::mouse(QMouseEvent* m) {
         // Qt delivers the second press of a double click as the double click alone.
         if (m->button() == Qt::LeftButton) {
             afterDoubleClick_ = true;
-            if (control_.DblClick) runGuarded(control_.DblClick, "DblClick");
+            if (control_->DblClick) runGuarded(control_->DblClick, "DblClick");
         }
         return false;
     }
     const int16_t button =
         type == QEvent::MouseMove ? static_cast<int16_t>(m->buttons() & 7) : buttonOf(m->button());
-    const MouseHandler* handler = type == QEvent::MouseButtonPress     ? &control_.MouseDown
-                                  : type == QEvent::MouseButtonRelease ? &control_.MouseUp
-                                                                       : &control_.MouseMove;
+    const MouseHandler* handler = type == QEvent::MouseButtonPress     ? &control_->MouseDown
+                                  : type == QEvent::MouseButtonRelease ? &control_->MouseUp
+                                                                       : &control_->MouseMove;
     if (*handler) runGuarded([&] { (*handler)(button, shift, x, y); }, "MouseEvent");
     if (type == QEvent::MouseButtonRelease && button == 1) {
         const bool clicked = !afterDoubleClick_;
@@ -101,7 +101,7 @@ bool EventWatcher::key(QKeyEvent* k) {
     const bool press = k->type() == QEvent::KeyPress;
     // Under X11 a held key sends a release before each repeated press; it was never let go.
     if (!press && k->isAutoRepeat()) return false;
-    const KeyHandler& handler = press ? control_.KeyDown : control_.KeyUp;
+    const KeyHandler& handler = press ? control_->KeyDown : control_->KeyUp;
     if (!handler) return false;
     int16_t code = virtualKey(k->key());
     if (code == 0) return false;

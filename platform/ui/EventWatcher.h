@@ -16,6 +16,11 @@ public:
     EventWatcher(QWidget* w, Control& control);
     // The handler a left click runs, for controls whose clicks come from the mouse alone.
     Handler* click = nullptr;
+    // Hands the widget's events to another control's handlers from now on.
+    void deliverTo(Control& control, Handler* clickHandler) {
+        control_ = &control;
+        click = clickHandler;
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override;
@@ -25,7 +30,7 @@ private:
     bool mouse(QMouseEvent* m);
     bool key(QKeyEvent* k);
 
-    Control& control_;
+    Control* control_;
     bool afterDoubleClick_ = false;
 };
 

@@ -40,8 +40,68 @@ private:
 PictureBox::PictureBox(QWidget* parent) : Control(new PictureWidget(parent, surfacePtr_)), surface_(1, 1) {
     surfacePtr_ = &surface_;
     surface_.resize(widget()->width(), widget()->height());
-    surface_.onFlip = [w = widget()] { w->update(); };
+    surface_.onFlip = [this] {
+        if (host().surfacePtr_ == &surface_) host().widget()->update();
+    };
     watchClicks(&Click);
+}
+
+PictureBox::~PictureBox() {
+    // Either page may go first: the other then shows only itself.
+    if (page_) page_->host_ = nullptr;
+    if (host_) {
+        host_->page_ = nullptr;
+        if (host_->surfacePtr_ == &surface_) {
+            host_->surfacePtr_ = &host_->surface_;
+            host_->deliverEventsTo(*host_, &host_->Click);
+        }
+    }
+}
+
+void PictureBox::addPage(PictureBox& page) {
+    if (&page == this || page_ || host_ || page.page_ || page.host_)
+        runtime::raise(runtime::err::kInvalidCall, "addPage");
+    page_ = &page;
+    page.host_ = this;
+    pageVisible_ = Control::Visible();
+    page.pageVisible_ = false;
+    page.Control::setVisible(false);
+}
+
+bool PictureBox::Visible() const {
+    return page_ || host_ ? pageVisible_ : Control::Visible();
+}
+
+void PictureBox::setVisible(bool on) {
+    if (!page_ && !host_) {
+        Control::setVisible(on);
+        return;
+    }
+    pageVisible_ = on;
+    host().showPage(on ? this : nullptr);
+}
+
+void PictureBox::showPage(PictureBox* madeVisible) {
+    PictureBox* shown = madeVisible;
+    if (!shown) {
+        const bool current = surfacePtr_ == &surface_ ? pageVisible_ : page_->pageVisible_;
+        if (current) return;
+        shown = pageVisible_ ? this : page_->pageVisible_ ? page_ : nullptr;
+    }
+    if (!shown) {
+        Control::setVisible(false);
+        return;
+    }
+    if (surfacePtr_ != &shown->surface_) {
+        surfacePtr_ = &shown->surface_;
+        deliverEventsTo(*shown, &shown->Click);
+        widget()->update();
+    }
+    if (!Control::Visible()) Control::setVisible(true);
+}
+
+void PictureBox::ZOrder(int16_t position) {
+    host().Control::ZOrder(position);
 }
 
 void PictureBox::Move(double left, double top, double width, double height) {

@@ -11,6 +11,7 @@ namespace ui {
 class PictureBox final : public Control, public Picture {
 public:
     explicit PictureBox(QWidget* parent);
+    ~PictureBox() override;
     PictureSurface& surface() { return surface_; }
     QPointF mousePosition(QPointF pixel) const override;
     Handler Click;
@@ -29,9 +30,16 @@ public:
     double ContainerScaleHeight() const override;
     int32_t PixelWidth() const override { return surface_.image().width(); }
     int32_t PixelHeight() const override { return surface_.image().height(); }
-    bool Visible() const override { return Control::Visible(); }
-    void setVisible(bool on) override { Control::setVisible(on); }
-    void ZOrder(int16_t position = 0) override { Control::ZOrder(position); }
+    bool Visible() const override;
+    void setVisible(bool on) override;
+    void ZOrder(int16_t position = 0) override;
+
+    // Makes page a second page of this box, in its place: page's own widget is never shown; this box's
+    // widget paints whichever of the two was last made visible (it hides only when neither is) and hands
+    // it its mouse events. Flipping between two pictures then changes what one widget paints, where
+    // hiding one widget and showing another has the window repaint both. Controls meant to show over
+    // either page are placed in this box's widget.
+    void addPage(PictureBox& page);
 
     void Scale(double left, double top, double width, double height) override {
         surface_.Scale(left, top, width, height);
@@ -73,8 +81,16 @@ public:
     bool RestoreImage(uint64_t key) override { return surface_.RestoreImage(key); }
 
 private:
-    PictureSurface* surfacePtr_ = nullptr; // set before the widget can paint
+    PictureBox& host() { return host_ ? *host_ : *this; }
+    // On the box whose widget shows the pages: shows the page made visible, or, when a page was hidden,
+    // one that is still visible.
+    void showPage(PictureBox* madeVisible);
+
+    PictureSurface* surfacePtr_ = nullptr; // what the widget paints; set before it can paint
     PictureSurface surface_;
+    PictureBox* page_ = nullptr; // the second page this box's widget shows
+    PictureBox* host_ = nullptr; // the box whose widget shows this page
+    bool pageVisible_ = false;   // the page's own setting, once paged
 };
 
 // The surface of the picture box whose widget this is; null for any other widget.

@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -369,4 +370,76 @@ TEST(PictureBox, ServesAsThePictureOfCoreCode) {
     EXPECT_EQ(container.children().last(), first.widget());
     second.ZOrder();
     EXPECT_EQ(container.children().last(), second.widget());
+}
+
+namespace {
+
+// Counts the shows and hides a widget goes through.
+struct ShowHideCounter final : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// Two pictures flipped in one place every frame: one widget paints the page made visible last and hands
+// it the mouse, so a flip shows and hides no widget; the widget hides only when neither page is visible,
+// and either page may go first.
+TEST(PictureBox, ShowsASecondPageInItsPlaceWithoutShowingOrHidingAWidget) {
+    QWidget container;
+    container.resize(200, 100);
+    auto first = std::make_unique<ui::PictureBox>(&container);
+    auto second = std::make_unique<ui::PictureBox>(&container);
+    first->addPage(*second);
+    EXPECT_THROW(second->addPage(*first), runtime::RuntimeError);
+    std::vector<std::string> heard;
+    for (const auto& [page, name] : {std::pair{first.get(), "first"}, std::pair{second.get(), "second"}}) {
+        page->Move(0, 0, 1500, 750);
+        page->Scale(0, 0, 100, 50);
+        page->setBackColor(page == first.get() ? 0x0000FF : 0x00FF00);
+        page->Cls();
+        page->MouseMove = [&heard, name = std::string(name)](int16_t, int16_t, float x, float y) {
+            heard.push_back(name + " " + std::to_string(static_cast<int>(x)) + "," +
+                            std::to_string(static_cast<int>(y)));
+        };
+    }
+    container.show();
+    ShowHideCounter counter;
+    first->widget()->installEventFilter(&counter);
+    const auto shownColour = [&] { return first->widget()->grab().toImage().pixel(50, 25) & 0xFFFFFF; };
+
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        ui::PictureBox& drawn = frame % 2 ? *second : *first;
+        ui::PictureBox& other = frame % 2 ? *first : *second;
+        drawn.setVisible(true);
+        other.setVisible(false);
+        EXPECT_TRUE(drawn.Visible());
+        EXPECT_FALSE(other.Visible());
+        EXPECT_EQ(shownColour(), frame % 2 ? 0x00FF00u : 0xFF0000u);
+        QTest::mouseMove(first->widget(), QPoint(50 + 10 * frame, 25));
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(),
+                  std::string(frame % 2 ? "second " : "first ") + std::to_string(50 + 10 * frame) + ",25");
+    }
+    EXPECT_EQ(counter.count, 0);
+    EXPECT_TRUE(first->widget()->isVisible());
+    EXPECT_FALSE(second->widget()->isVisible());
+
+    second->setVisible(false);
+    first->setVisible(false);
+    EXPECT_FALSE(first->widget()->isVisible());
+    second->setVisible(true);
+    EXPECT_TRUE(first->widget()->isVisible());
+    EXPECT_EQ(shownColour(), 0x00FF00u);
+
+    // The shown page goes: the first shows itself and hears its mouse again.
+    second.reset();
+    first->setVisible(true);
+    EXPECT_EQ(shownColour(), 0xFF0000u);
+    QTest::mouseMove(first->widget(), QPoint(10, 10));
+    EXPECT_EQ(heard.back(), "first 10,10");
 }
