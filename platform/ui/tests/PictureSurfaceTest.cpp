@@ -2,6 +2,9 @@
 // pixel by pixel against each mode's bitwise formula.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -11,6 +14,7 @@
 
 #include "platform/runtime/RuntimeError.h"
 #include "platform/ui/PictureSurface.h"
+#include "platform/ui/Twips.h"
 
 namespace {
 
@@ -217,16 +221,19 @@ std::vector<ui::ScalePoint> wanderingTrace(int n, unsigned seed) {
 
 } // namespace
 
-// One call draws the pixels LineTo to each point draws, in every raster mode and width: the overlaps
-// of a mode that inverts come out alike, and a point without a pixel is left out.
+// One call draws the pixels LineTo to each point draws, in every raster mode, width and style: the
+// overlaps of a mode that inverts come out alike, and a point without a pixel is left out.
 TEST(PictureSurface, APolylineDrawsWhatLineToEachPointDraws) {
     const auto points = wanderingTrace(400, 7);
-    for (const int16_t mode :
-         {ui::rop::kCopyPen, ui::rop::kXorPen, ui::rop::kNotXorPen, ui::rop::kMergeNotPen, ui::rop::kNop}) {
-        for (const int16_t width : {1, 3}) {
+    struct Pen {
+        int16_t width, style;
+    };
+    for (int16_t mode = ui::rop::kBlack; mode <= ui::rop::kWhite; ++mode) {
+        for (const Pen pen : {Pen{1, 0}, Pen{3, 0}, Pen{1, 1}, Pen{1, 3}}) {
             for (const bool persistent : {false, true}) {
-                SCOPED_TRACE(testing::Message()
-                             << "mode " << mode << " width " << width << " " << persistent);
+                const int16_t width = pen.width;
+                SCOPED_TRACE(testing::Message() << "mode " << mode << " width " << width << " style "
+                                                << pen.style << " " << persistent);
                 ui::PictureSurface one(200, 100), many(200, 100);
                 for (ui::PictureSurface* pic : {&one, &many}) {
                     pic->Scale(0, 100, 200, -100);
@@ -236,6 +243,7 @@ TEST(PictureSurface, APolylineDrawsWhatLineToEachPointDraws) {
                     pic->setForeColor(0x33CC99);
                     pic->setDrawMode(mode);
                     pic->setDrawWidth(width);
+                    pic->setDrawStyle(pen.style);
                     pic->setCurrentX(10);
                     pic->setCurrentY(10);
                 }
@@ -289,4 +297,68 @@ TEST(PictureSurface, AKeptImageComesBackOnlyUnderItsKeyAndSize) {
     }
     pic.resize(41, 30);
     EXPECT_FALSE(pic.RestoreImage(42));
+}
+
+namespace {
+
+// The raster operation of each drawing mode, as Qt names it.
+QPainter::CompositionMode compositionFor(int16_t mode) {
+    static constexpr QPainter::CompositionMode kModes[] = {
+        QPainter::RasterOp_ClearDestination,        QPainter::RasterOp_NotSourceAndNotDestination,
+        QPainter::RasterOp_NotSourceAndDestination, QPainter::RasterOp_NotSource,
+        QPainter::RasterOp_SourceAndNotDestination, QPainter::RasterOp_NotDestination,
+        QPainter::RasterOp_SourceXorDestination,    QPainter::RasterOp_NotSourceOrNotDestination,
+        QPainter::RasterOp_SourceAndDestination,    QPainter::RasterOp_NotSourceXorDestination,
+        QPainter::CompositionMode_Destination,      QPainter::RasterOp_NotSourceOrDestination,
+        QPainter::CompositionMode_Source,           QPainter::RasterOp_SourceOrNotDestination,
+        QPainter::RasterOp_SourceOrDestination,     QPainter::RasterOp_SetDestination};
+    return kModes[mode - 1];
+}
+
+} // namespace
+
+// A one-pixel box sets the pixels the raster engine's own rectangle sets, once each, in every raster
+// mode, whatever its size and wherever it lies, in or partly out of the picture.
+TEST(PictureSurface, ABoxSetsThePixelsOfTheEnginesRectangle) {
+    struct Corners {
+        int x1, y1, x2, y2;
+    };
+    const Corners boxes[] = {{10, 10, 30, 25},  {30, 25, 10, 10}, {5, 5, 7, 7},
+                             {5, 5, 6, 30},     {5, 5, 30, 6},    {5, 5, 5, 30},
+                             {-10, -5, 20, 45}, {35, 2, 60, 12},  {0, 0, 40, 40}};
+    for (int16_t mode = ui::rop::kBlack; mode <= ui::rop::kWhite; ++mode) {
+        for (const Corners& c : boxes) {
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << mode << " box " << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+            ui::PictureSurface pic(40, 40);
+            pic.Scale(0, 0, 40, 40);
+            pic.setBackColor(0x5A3C1E);
+            pic.Cls();
+            pic.setForeColor(0x33CC99);
+            pic.setDrawMode(mode);
+            // Twice over a pattern, so a pixel set twice shows in the modes that invert.
+            pic.Line(0, 0, 40, 40);
+            pic.Box(c.x1, c.y1, c.x2, c.y2);
+            pic.Box(c.x1 + 3, c.y1 + 2, c.x2 + 3, c.y2 + 2);
+
+            QImage expected(40, 40, QImage::Format_RGB32);
+            expected.fill(ui::toQColor(0x5A3C1E));
+            QPainter p(&expected);
+            QPen pen(ui::toQColor(0x33CC99));
+            pen.setWidth(1);
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.setCompositionMode(compositionFor(mode));
+            {
+                p.drawLine(QPoint(0, 0), QPoint(40, 40));
+                p.drawRect(QRect(QPoint(c.x1, c.y1), QPoint(c.x2, c.y2)).normalized().adjusted(0, 0, -1, -1));
+                p.drawRect(QRect(QPoint(c.x1 + 3, c.y1 + 2), QPoint(c.x2 + 3, c.y2 + 2))
+                               .normalized()
+                               .adjusted(0, 0, -1, -1));
+            }
+            p.end();
+            EXPECT_TRUE(pic.image() == expected);
+        }
+    }
 }
