@@ -18,13 +18,6 @@ constexpr const char* kTracePrefix = "frmSupervisor.Initialise";
 constexpr std::array<int32_t, kTuningStepCount> kTuningSteps = {
     100000, 90000, 50000, 30000, 25000, 10000, 5000, 2500, 1000, 500, 250, 100, 50, 25, 10, 5, 2, 1};
 
-std::string upper(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 } // namespace
 
 frmSupervisor::frmSupervisor(Application& app, Environment env) : app_(app), env_(std::move(env)) {
@@ -191,10 +184,9 @@ bool frmSupervisor::scanBandPlans() {
 }
 
 void frmSupervisor::Timer1_Timer() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        const auto* form = dynamic_cast<const ui::Form*>(w);
-        if (form && form->Loaded() && upper(form->objectName().toStdString()) == "FRMMAIN") return;
-    }
+    // The main window is the form the watchdog waits for: asking it spares a walk over every widget of the
+    // program at each tick.
+    if (app_.MainWindow && app_.MainWindow->Loaded()) return;
     Timer1.setEnabled(false);
     if (app_.State.DRM.DreamCloseOnExit && app_.ProcessWatch) app_.ProcessWatch->CloseProcessWindows();
     for (QWidget* w : QApplication::topLevelWidgets()) {
