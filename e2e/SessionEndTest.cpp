@@ -47,6 +47,9 @@ std::optional<WindowOnScreen> waitForBox(Screen& screen) {
 
 TEST_F(ProgramAtSessionEnd, EachSignalInsideASlowedBlockEndsTheProgramAfterTheBlockAndSavesTheSettings) {
     const SlowBlocks slow;
+    // A station playing keeps the capture's sink rendering at its short latency: with nothing playing the
+    // sound server renders up to 2 s ahead, and the program's first block would wait that long.
+    const ToneSource station(servers_->folder(), 1000);
     size_t deferred = 0;
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));

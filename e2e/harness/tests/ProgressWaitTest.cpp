@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No line at all, but busy on a core for longer than the stall bound.
         Case{"Busy", "end=$((SECONDS + 5)); while ((SECONDS < end)); do :; done", true, ""},
         Case{"Asleep", "exec sleep 60", false, "no progress for"},
-        Case{"Endless", "while :; do :; done", false, "still running after"}),
+        Case{"Endless", "while :; do :; done", false, "still going after"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
