@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "e2e/harness/Audio.h"
 #include "e2e/harness/ProgramRun.h"
 #include "mainwindow/MainWindowDesign.h"
 #include <sys/wait.h>
@@ -131,6 +133,15 @@ int runBench(const Options& o) {
     for (const auto& [what, settings, close] :
          {std::tuple{"\"&Close\" (Off) to the end", off, std::function(clickClose)},
           std::tuple{"SIGTERM (receiving) to the end", receiving, std::function(terminate)}}) {
+        // Receiving is a station heard: the sound server's null sinks, with nobody playing into one or
+        // listening to the other, render up to 2 s ahead, so the program's first blocks would come late
+        // and a close wait for them.
+        std::unique_ptr<e2e::ToneSource> station;
+        std::unique_ptr<e2e::SinkListener> listener;
+        if (settings == receiving) {
+            station = std::make_unique<e2e::ToneSource>(servers->folder(), 1000);
+            listener = std::make_unique<e2e::SinkListener>("out");
+        }
         // A run on the settings given, which saves all the others, before the runs that count.
         sandbox.writeSettings(settings);
         timeClose(*servers, sandbox, o, close);

@@ -80,6 +80,15 @@ ToneSource::~ToneSource() {
     fs::remove(file_, ignored);
 }
 
+SinkListener::SinkListener(const std::string& sink)
+    : recorder_(std::make_unique<ChildProcess>(
+          "pacat", pulseArguments("--record", sink + ".monitor"),
+          process::testing::Redirects{.output = "/dev/null", .error = "/dev/null"})) {}
+
+SinkListener::~SinkListener() {
+    stop(*recorder_);
+}
+
 Sound Sound::slice(double from, double to) const {
     Sound s;
     const auto at = [&](double t) {

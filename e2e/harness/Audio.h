@@ -32,6 +32,20 @@ private:
     std::unique_ptr<ChildProcess> player_;
 };
 
+// Listens to a sink (records its monitor, keeping nothing) until destroyed, as a sound card plays what it
+// is given: a null sink nobody listens to renders up to 2 s ahead, so a player's writes would wait that
+// long where a device takes a block at a time.
+class SinkListener {
+public:
+    explicit SinkListener(const std::string& sink);
+    ~SinkListener();
+    SinkListener(const SinkListener&) = delete;
+    SinkListener& operator=(const SinkListener&) = delete;
+
+private:
+    std::unique_ptr<ChildProcess> recorder_;
+};
+
 // Stereo 16-bit frames taken from a sink's monitor.
 struct Sound {
     std::vector<int16_t> left, right;
