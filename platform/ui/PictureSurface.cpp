@@ -51,25 +51,6 @@ QPainter::CompositionMode compositionOf(int16_t mode) {
     }
 }
 
-// The modes whose result does not change when the pen is drawn again over what it drew: the copies, the
-// constants, and AND or OR of the pen (or of its inverse) with the screen.
-bool drawingTwiceIsOnce(int16_t mode) {
-    switch (mode) {
-    case rop::kBlack:
-    case rop::kMaskNotPen:
-    case rop::kNotCopyPen:
-    case rop::kMaskPen:
-    case rop::kNop:
-    case rop::kMergeNotPen:
-    case rop::kCopyPen:
-    case rop::kMergePen:
-    case rop::kWhite:
-        return true;
-    default:
-        return false;
-    }
-}
-
 Qt::PenStyle penStyleOf(int16_t style) {
     static constexpr Qt::PenStyle styles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
                                               Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
@@ -287,23 +268,23 @@ void PictureSurface::Box(double x1, double y1, double x2, double y2) {
         const QPoint a = wholePixel(toPixels(x1, y1), "Box");
         const QPoint b = wholePixel(toPixels(x2, y2), "Box");
         const QRect box = QRect(a, b).normalized().adjusted(0, 0, -1, -1);
-        // The outline's pixels: the rectangle's own and one more column and row.
-        const int left = box.left(), top = box.top(), right = box.right() + 1, bottom = box.bottom() + 1;
-        // A one-pixel outline as four fills, each pixel once, is many times quicker than the engine's
-        // rectangle in a raster mode (the spectrum's pass band is a box a frame). The engine sets each
-        // pixel once too, but where the outline leaves the picture it sets a corner twice: alike there
-        // only in the modes where twice is once.
-        const bool inside = image_.rect().contains(QRect(QPoint(left, top), QPoint(right, bottom)));
-        if (drawWidth_ != 1 || drawStyle_ != 0 || box.width() < 2 || box.height() < 2 ||
-            !(inside || drawingTwiceIsOnce(drawMode_))) {
+        // The raster engine hands the spans of one drawing in a raster mode to a pool of threads once
+        // they are many (a box down the picture's height, as the spectrum's pass band is every frame),
+        // and waking them costs far more than the work. A one-pixel pen drawn in bands of rows through
+        // a clip sets the same pixels, and every band stays on this thread; a wider pen's outline is
+        // filled as a shape, which a clip changes.
+        constexpr int kBandRows = 32;
+        const int top = std::min(box.top(), box.bottom()), bottom = std::max(box.top(), box.bottom()) + 1;
+        if (drawWidth_ != 1 || bottom - top < kBandRows) {
             p.drawRect(box);
             return;
         }
-        const QColor pen = toQColor(foreColor_);
-        p.fillRect(QRect(QPoint(left, top), QPoint(right, top)), pen);
-        p.fillRect(QRect(QPoint(left, bottom), QPoint(right, bottom)), pen);
-        p.fillRect(QRect(QPoint(left, top + 1), QPoint(left, bottom - 1)), pen);
-        p.fillRect(QRect(QPoint(right, top + 1), QPoint(right, bottom - 1)), pen);
+        const int first = std::max(top, 0), last = std::min(bottom, image_.height() - 1);
+        for (int y = first; y <= last; y += kBandRows) {
+            p.setClipRect(QRect(0, y, image_.width(), kBandRows));
+            p.drawRect(box);
+        }
+        p.setClipping(false);
     });
     currentX_ = x2;
     currentY_ = y2;

@@ -317,48 +317,61 @@ QPainter::CompositionMode compositionFor(int16_t mode) {
 
 } // namespace
 
-// A one-pixel box sets the pixels the raster engine's own rectangle sets, once each, in every raster
-// mode, whatever its size and wherever it lies, in or partly out of the picture.
+// A box sets the pixels the raster engine's own rectangle sets, in every raster mode, width and style,
+// whatever its size (none, one pixel, reversed, large) and wherever it lies, in or partly out of the picture.
 TEST(PictureSurface, ABoxSetsThePixelsOfTheEnginesRectangle) {
     struct Corners {
         int x1, y1, x2, y2;
     };
-    const Corners boxes[] = {{10, 10, 30, 25},  {30, 25, 10, 10}, {5, 5, 7, 7},
-                             {5, 5, 6, 30},     {5, 5, 30, 6},    {5, 5, 5, 30},
-                             {-10, -5, 20, 45}, {35, 2, 60, 12},  {0, 0, 40, 40}};
+    // Tall ones too: the engine fills many rows at once on threads.
+    std::vector<Corners> boxes{{10, 10, 30, 25}, {-10, -5, 20, 45}, {35, 2, 60, 12},  {0, 0, 40, 40},
+                               {3, 2, 20, 150},  {0, 0, 0, 160},    {5, -10, 6, 170}, {9, 20, 9, 140}};
+    for (const int x : {5, 0, 39})
+        for (const int y : {6, 39})
+            for (int w = -3; w <= 3; ++w)
+                for (int h = -3; h <= 3; ++h)
+                    boxes.push_back({x, y, x + w, y + h});
+    struct Pen {
+        int16_t width, style;
+    };
     for (int16_t mode = ui::rop::kBlack; mode <= ui::rop::kWhite; ++mode) {
-        for (const Corners& c : boxes) {
-            SCOPED_TRACE(testing::Message()
-                         << "mode " << mode << " box " << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
-            ui::PictureSurface pic(40, 40);
-            pic.Scale(0, 0, 40, 40);
-            pic.setBackColor(0x5A3C1E);
-            pic.Cls();
-            pic.setForeColor(0x33CC99);
-            pic.setDrawMode(mode);
-            // Twice over a pattern, so a pixel set twice shows in the modes that invert.
-            pic.Line(0, 0, 40, 40);
-            pic.Box(c.x1, c.y1, c.x2, c.y2);
-            pic.Box(c.x1 + 3, c.y1 + 2, c.x2 + 3, c.y2 + 2);
+        for (const Pen look : {Pen{1, 0}, Pen{3, 0}, Pen{1, 1}, Pen{1, 3}})
+            for (const Corners& c : boxes) {
+                SCOPED_TRACE(testing::Message()
+                             << "mode " << mode << " width " << look.width << " style " << look.style
+                             << " box " << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+                ui::PictureSurface pic(40, 160);
+                pic.Scale(0, 0, 40, 160);
+                pic.setBackColor(0x5A3C1E);
+                pic.Cls();
+                pic.setForeColor(0x33CC99);
+                pic.setDrawMode(mode);
+                pic.setDrawWidth(look.width);
+                pic.setDrawStyle(look.style);
+                // Over a line, and twice, so a pixel set twice shows in the modes that invert.
+                pic.Line(0, 0, 40, 40);
+                pic.Box(c.x1, c.y1, c.x2, c.y2);
+                pic.Box(c.x1 + 1, c.y1 + 2, c.x2 + 1, c.y2 + 2);
 
-            QImage expected(40, 40, QImage::Format_RGB32);
-            expected.fill(ui::toQColor(0x5A3C1E));
-            QPainter p(&expected);
-            QPen pen(ui::toQColor(0x33CC99));
-            pen.setWidth(1);
-            pen.setCapStyle(Qt::FlatCap);
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            p.setCompositionMode(compositionFor(mode));
-            {
+                QImage expected(40, 160, QImage::Format_RGB32);
+                expected.fill(ui::toQColor(0x5A3C1E));
+                QPainter p(&expected);
+                QPen pen(ui::toQColor(0x33CC99));
+                pen.setWidth(look.width);
+                pen.setStyle(look.style == 0   ? Qt::SolidLine
+                             : look.style == 1 ? Qt::DashLine
+                                               : Qt::DashDotLine);
+                pen.setCapStyle(Qt::FlatCap);
+                p.setPen(pen);
+                p.setBrush(Qt::NoBrush);
+                p.setCompositionMode(compositionFor(mode));
                 p.drawLine(QPoint(0, 0), QPoint(40, 40));
-                p.drawRect(QRect(QPoint(c.x1, c.y1), QPoint(c.x2, c.y2)).normalized().adjusted(0, 0, -1, -1));
-                p.drawRect(QRect(QPoint(c.x1 + 3, c.y1 + 2), QPoint(c.x2 + 3, c.y2 + 2))
-                               .normalized()
-                               .adjusted(0, 0, -1, -1));
+                for (const int shift : {0, 1}) {
+                    const QPoint a(c.x1 + shift, c.y1 + 2 * shift), b(c.x2 + shift, c.y2 + 2 * shift);
+                    p.drawRect(QRect(a, b).normalized().adjusted(0, 0, -1, -1));
+                }
+                p.end();
+                EXPECT_TRUE(pic.image() == expected);
             }
-            p.end();
-            EXPECT_TRUE(pic.image() == expected);
-        }
     }
 }
