@@ -169,6 +169,25 @@ void PictureSurface::preparePen(QPainter& p) {
     penState_ = wanted;
 }
 
+// The raster engine hands the spans of one drawing in a raster mode to a pool of threads once they are
+// many (a line or box down the picture's height, as the spectrum's pass band is every frame), and waking
+// the pool costs far more than the work. A one-pixel pen drawn in bands of rows through a clip sets the
+// same pixels, and every band stays on this thread; a wider pen's outline is filled as a shape, which a
+// clip changes, so it is drawn whole.
+template <class Draw> void PictureSurface::drawInBands(QPainter& p, int y1, int y2, Draw&& draw) {
+    constexpr int kBandRows = 32;
+    const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), image_.height() - 1);
+    if (drawWidth_ != 1 || bottom - top < kBandRows) {
+        draw();
+        return;
+    }
+    for (int y = top; y <= bottom; y += kBandRows) {
+        p.setClipRect(QRect(0, y, image_.width(), kBandRows));
+        draw();
+    }
+    p.setClipping(false);
+}
+
 template <class Draw> void PictureSurface::paint(Draw&& draw) {
     if (drawMode_ == rop::kNop) return;
     if (painter_) {
@@ -200,7 +219,7 @@ void PictureSurface::Line(double x1, double y1, double x2, double y2) {
         const QPoint a = wholePixel(toPixels(x1, y1), "Line");
         const QPoint b = wholePixel(toPixels(x2, y2), "Line");
         // A line from a point to itself sets no pixel (a flat-capped line of one point leaves nothing).
-        if (a != b) p.drawLine(a, b);
+        if (a != b) drawInBands(p, a.y(), b.y(), [&] { p.drawLine(a, b); });
     });
     currentX_ = x2;
     currentY_ = y2;
@@ -242,7 +261,7 @@ void PictureSurface::PolyLineTo(std::span<const ScalePoint> points) {
     // changes the picture in the modes that invert and where lines of one pixel meet.
     paint([&](QPainter& painter) {
         for (const QLine& line : lines_)
-            painter.drawLine(line);
+            drawInBands(painter, line.y1(), line.y2(), [&] { painter.drawLine(line); });
     });
 }
 
@@ -268,23 +287,8 @@ void PictureSurface::Box(double x1, double y1, double x2, double y2) {
         const QPoint a = wholePixel(toPixels(x1, y1), "Box");
         const QPoint b = wholePixel(toPixels(x2, y2), "Box");
         const QRect box = QRect(a, b).normalized().adjusted(0, 0, -1, -1);
-        // The raster engine hands the spans of one drawing in a raster mode to a pool of threads once
-        // they are many (a box down the picture's height, as the spectrum's pass band is every frame),
-        // and waking them costs far more than the work. A one-pixel pen drawn in bands of rows through
-        // a clip sets the same pixels, and every band stays on this thread; a wider pen's outline is
-        // filled as a shape, which a clip changes.
-        constexpr int kBandRows = 32;
-        const int top = std::min(box.top(), box.bottom()), bottom = std::max(box.top(), box.bottom()) + 1;
-        if (drawWidth_ != 1 || bottom - top < kBandRows) {
-            p.drawRect(box);
-            return;
-        }
-        const int first = std::max(top, 0), last = std::min(bottom, image_.height() - 1);
-        for (int y = first; y <= last; y += kBandRows) {
-            p.setClipRect(QRect(0, y, image_.width(), kBandRows));
-            p.drawRect(box);
-        }
-        p.setClipping(false);
+        // The outline's rows run from the top to one past the bottom.
+        drawInBands(p, box.top(), box.bottom() + 1, [&] { p.drawRect(box); });
     });
     currentX_ = x2;
     currentY_ = y2;

@@ -97,6 +97,7 @@ public:
 
 private:
     template <class Draw> void paint(Draw&& draw);
+    template <class Draw> void drawInBands(QPainter& p, int y1, int y2, Draw&& draw);
     void preparePen(QPainter& p);
     QImage image_;
     std::unique_ptr<QPainter> painter_; // open while AutoRedraw is on

@@ -375,3 +375,45 @@ TEST(PictureSurface, ABoxSetsThePixelsOfTheEnginesRectangle) {
             }
     }
 }
+
+// A line sets the pixels of the raster engine's own line, in every raster mode, width and style, however
+// long, steep or far out of the picture it runs.
+TEST(PictureSurface, ALineSetsThePixelsOfTheEnginesLine) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> x(-40, 240), y(-60, 220);
+    std::vector<QLine> lines{{5, 0, 5, 159}, {0, 159, 199, 0}, {-30, -50, 230, 210}, {7, 3, 9, 150}};
+    for (int i = 0; i < 40; ++i)
+        lines.emplace_back(x(rng), y(rng), x(rng), y(rng));
+    struct Pen {
+        int16_t width, style;
+    };
+    for (int16_t mode = ui::rop::kBlack; mode <= ui::rop::kWhite; ++mode) {
+        for (const Pen look : {Pen{1, 0}, Pen{3, 0}, Pen{1, 1}}) {
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << mode << " width " << look.width << " style " << look.style);
+            ui::PictureSurface pic(200, 160);
+            pic.Scale(0, 0, 200, 160);
+            pic.setBackColor(0x5A3C1E);
+            pic.Cls();
+            pic.setForeColor(0x33CC99);
+            pic.setDrawMode(mode);
+            pic.setDrawWidth(look.width);
+            pic.setDrawStyle(look.style);
+            QImage expected(200, 160, QImage::Format_RGB32);
+            expected.fill(ui::toQColor(0x5A3C1E));
+            QPainter p(&expected);
+            QPen pen(ui::toQColor(0x33CC99));
+            pen.setWidth(look.width);
+            pen.setStyle(look.style == 0 ? Qt::SolidLine : Qt::DashLine);
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+            p.setCompositionMode(compositionFor(mode));
+            for (const QLine& l : lines) {
+                pic.Line(l.x1(), l.y1(), l.x2(), l.y2());
+                p.drawLine(l);
+            }
+            p.end();
+            EXPECT_TRUE(pic.image() == expected);
+        }
+    }
+}
