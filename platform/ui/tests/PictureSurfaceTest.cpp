@@ -315,6 +315,42 @@ QPainter::CompositionMode compositionFor(int16_t mode) {
     return kModes[mode - 1];
 }
 
+struct Pen {
+    int16_t width, style; // style 0 solid, 1 dash, 3 dash-dot
+};
+
+// A surface and the raster engine's own painter on an image alike, in one raster mode and pen: whatever
+// both are given to draw, the pictures must come out the same.
+struct AgainstTheEngine {
+    ui::PictureSurface pic;
+    QImage expected;
+    QPainter engine;
+
+    AgainstTheEngine(int width, int height, int16_t mode, Pen look)
+        : pic(width, height), expected(width, height, QImage::Format_RGB32) {
+        pic.Scale(0, 0, width, height);
+        pic.setBackColor(0x5A3C1E);
+        pic.Cls();
+        pic.setForeColor(0x33CC99);
+        pic.setDrawMode(mode);
+        pic.setDrawWidth(look.width);
+        pic.setDrawStyle(look.style);
+        expected.fill(ui::toQColor(0x5A3C1E));
+        engine.begin(&expected);
+        QPen pen(ui::toQColor(0x33CC99));
+        pen.setWidth(look.width);
+        pen.setStyle(look.style == 0 ? Qt::SolidLine : look.style == 1 ? Qt::DashLine : Qt::DashDotLine);
+        pen.setCapStyle(Qt::FlatCap);
+        engine.setPen(pen);
+        engine.setBrush(Qt::NoBrush);
+        engine.setCompositionMode(compositionFor(mode));
+    }
+    bool alike() {
+        engine.end();
+        return pic.image() == expected;
+    }
+};
+
 } // namespace
 
 // A box sets the pixels the raster engine's own rectangle sets, in every raster mode, width and style,
@@ -331,47 +367,22 @@ TEST(PictureSurface, ABoxSetsThePixelsOfTheEnginesRectangle) {
             for (int w = -3; w <= 3; ++w)
                 for (int h = -3; h <= 3; ++h)
                     boxes.push_back({x, y, x + w, y + h});
-    struct Pen {
-        int16_t width, style;
-    };
     for (int16_t mode = ui::rop::kBlack; mode <= ui::rop::kWhite; ++mode) {
         for (const Pen look : {Pen{1, 0}, Pen{3, 0}, Pen{1, 1}, Pen{1, 3}})
             for (const Corners& c : boxes) {
                 SCOPED_TRACE(testing::Message()
                              << "mode " << mode << " width " << look.width << " style " << look.style
                              << " box " << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
-                ui::PictureSurface pic(40, 160);
-                pic.Scale(0, 0, 40, 160);
-                pic.setBackColor(0x5A3C1E);
-                pic.Cls();
-                pic.setForeColor(0x33CC99);
-                pic.setDrawMode(mode);
-                pic.setDrawWidth(look.width);
-                pic.setDrawStyle(look.style);
+                AgainstTheEngine t(40, 160, mode, look);
                 // Over a line, and twice, so a pixel set twice shows in the modes that invert.
-                pic.Line(0, 0, 40, 40);
-                pic.Box(c.x1, c.y1, c.x2, c.y2);
-                pic.Box(c.x1 + 1, c.y1 + 2, c.x2 + 1, c.y2 + 2);
-
-                QImage expected(40, 160, QImage::Format_RGB32);
-                expected.fill(ui::toQColor(0x5A3C1E));
-                QPainter p(&expected);
-                QPen pen(ui::toQColor(0x33CC99));
-                pen.setWidth(look.width);
-                pen.setStyle(look.style == 0   ? Qt::SolidLine
-                             : look.style == 1 ? Qt::DashLine
-                                               : Qt::DashDotLine);
-                pen.setCapStyle(Qt::FlatCap);
-                p.setPen(pen);
-                p.setBrush(Qt::NoBrush);
-                p.setCompositionMode(compositionFor(mode));
-                p.drawLine(QPoint(0, 0), QPoint(40, 40));
+                t.pic.Line(0, 0, 40, 40);
+                t.engine.drawLine(QPoint(0, 0), QPoint(40, 40));
                 for (const int shift : {0, 1}) {
                     const QPoint a(c.x1 + shift, c.y1 + 2 * shift), b(c.x2 + shift, c.y2 + 2 * shift);
-                    p.drawRect(QRect(a, b).normalized().adjusted(0, 0, -1, -1));
+                    t.pic.Box(a.x(), a.y(), b.x(), b.y());
+                    t.engine.drawRect(QRect(a, b).normalized().adjusted(0, 0, -1, -1));
                 }
-                p.end();
-                EXPECT_TRUE(pic.image() == expected);
+                EXPECT_TRUE(t.alike());
             }
     }
 }
@@ -384,36 +395,16 @@ TEST(PictureSurface, ALineSetsThePixelsOfTheEnginesLine) {
     std::vector<QLine> lines{{5, 0, 5, 159}, {0, 159, 199, 0}, {-30, -50, 230, 210}, {7, 3, 9, 150}};
     for (int i = 0; i < 40; ++i)
         lines.emplace_back(x(rng), y(rng), x(rng), y(rng));
-    struct Pen {
-        int16_t width, style;
-    };
     for (int16_t mode = ui::rop::kBlack; mode <= ui::rop::kWhite; ++mode) {
         for (const Pen look : {Pen{1, 0}, Pen{3, 0}, Pen{1, 1}}) {
             SCOPED_TRACE(testing::Message()
                          << "mode " << mode << " width " << look.width << " style " << look.style);
-            ui::PictureSurface pic(200, 160);
-            pic.Scale(0, 0, 200, 160);
-            pic.setBackColor(0x5A3C1E);
-            pic.Cls();
-            pic.setForeColor(0x33CC99);
-            pic.setDrawMode(mode);
-            pic.setDrawWidth(look.width);
-            pic.setDrawStyle(look.style);
-            QImage expected(200, 160, QImage::Format_RGB32);
-            expected.fill(ui::toQColor(0x5A3C1E));
-            QPainter p(&expected);
-            QPen pen(ui::toQColor(0x33CC99));
-            pen.setWidth(look.width);
-            pen.setStyle(look.style == 0 ? Qt::SolidLine : Qt::DashLine);
-            pen.setCapStyle(Qt::FlatCap);
-            p.setPen(pen);
-            p.setCompositionMode(compositionFor(mode));
+            AgainstTheEngine t(200, 160, mode, look);
             for (const QLine& l : lines) {
-                pic.Line(l.x1(), l.y1(), l.x2(), l.y2());
-                p.drawLine(l);
+                t.pic.Line(l.x1(), l.y1(), l.x2(), l.y2());
+                t.engine.drawLine(l);
             }
-            p.end();
-            EXPECT_TRUE(pic.image() == expected);
+            EXPECT_TRUE(t.alike());
         }
     }
 }
