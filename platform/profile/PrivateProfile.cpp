@@ -1,6 +1,7 @@
 // The private-profile INI service over IniDocument and the atomic file replacement.
 #include "platform/profile/PrivateProfile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/profile/AtomicFile.h"
@@ -12,8 +13,10 @@ namespace profile {
 
 namespace {
 
+// One search of the text per character: find_first_of searches the characters once per byte of the text.
 bool holdsAny(std::string_view text, std::string_view chars) {
-    return text.find_first_of(chars) != std::string_view::npos;
+    return std::any_of(chars.begin(), chars.end(),
+                       [&](char c) { return text.find(c) != std::string_view::npos; });
 }
 
 ProfileStatus fromFileStatus(FileStatus status) {
