@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -231,10 +232,29 @@ template <class T> T& element(std::vector<T>& items, int32_t index, const char* 
     return items[static_cast<std::size_t>(index)];
 }
 
-// A prefix and a number, appended piece by piece: GCC 12 warns falsely about "literal" + std::string.
-std::string numbered(const char* prefix, int64_t number) {
-    std::string text(prefix);
-    text += std::to_string(number);
+// A prefix and a number, made in place: GCC 12 warns falsely about "literal" + std::string, and a band's
+// records make hundreds of these.
+void appendNumbered(std::string& text, std::string_view prefix, int64_t number) {
+    std::array<char, 24> digits;
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    text += prefix;
+    text.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+}
+
+std::string numbered(std::string_view prefix, int64_t number) {
+    std::array<char, 20> digits; // the longest int64_t, its sign included
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    const auto length = static_cast<std::size_t>(end - digits.data());
+    std::string text(prefix.size() + length, '\0');
+    std::memcpy(text.data(), prefix.data(), prefix.size());
+    std::memcpy(text.data() + prefix.size(), digits.data(), length);
+    return text;
+}
+
+// The section of a sub-band's preset: "Preset.<sub-band>.<preset>".
+std::string presetSection(int32_t subBand, int32_t preset) {
+    std::string text = numbered("Preset.", subBand);
+    appendNumbered(text, ".", preset);
     return text;
 }
 
@@ -279,11 +299,26 @@ bool BandPlanStore::InitBandPlanArrays(MainBandRec& band) {
     if (band.Loaded || &band == loadingBand_) return true;
     band.NumSubBands = band.SubBandUpperBound - 1;
     const std::string when = clock_();
+    // Every sub-band's presets are alike but for their names: made once and copied.
+    std::vector<PresetRec> presets(static_cast<std::size_t>(std::max(band.PresetUpperBound, 0)) + 1);
+    std::vector<std::string> nameEnds(presets.size());
+    for (std::size_t j = 0; j < presets.size(); ++j) {
+        PresetRec& preset = presets[j];
+        preset.Caption = numbered("P", j + 1);
+        preset.Description = numbered("Preset", j + 1);
+        preset.Index = static_cast<int32_t>(j);
+        preset.When = when;
+        preset.Active = false;
+        preset.Settings.FreqCurrent = -1;
+        nameEnds[j] = numbered(".Preset(", j);
+        nameEnds[j] += ')';
+    }
     band.SubBand.assign(static_cast<std::size_t>(std::max(band.SubBandUpperBound, 0)) + 1, SubBandRec{});
     for (std::size_t i = 0; i < band.SubBand.size(); ++i) {
         SubBandRec& sub = band.SubBand[i];
-        const std::string number = std::to_string(i);
-        sub.Name = band.Name + ".SubBand(" + number + ")";
+        sub.Name = band.Name;
+        appendNumbered(sub.Name, ".SubBand(", static_cast<int64_t>(i));
+        sub.Name += ')';
         sub.Index = static_cast<int32_t>(i);
         sub.NumPresets = band.PresetUpperBound;
         sub.PresetUpperBound = band.PresetUpperBound;
@@ -294,16 +329,12 @@ bool BandPlanStore::InitBandPlanArrays(MainBandRec& band) {
         sub.FreqMax = -1;
         sub.FreqMin = -1;
         sub.InUse = false;
-        sub.Preset.assign(static_cast<std::size_t>(std::max(band.PresetUpperBound, 0)) + 1, PresetRec{});
+        sub.Preset = presets;
         for (std::size_t j = 0; j < sub.Preset.size(); ++j) {
-            PresetRec& preset = sub.Preset[j];
-            preset.Name = sub.Name + numbered(".Preset(", j) + ")";
-            preset.Caption = numbered("P", j + 1);
-            preset.Description = numbered("Preset", j + 1);
-            preset.Index = static_cast<int32_t>(j);
-            preset.When = when;
-            preset.Active = false;
-            preset.Settings.FreqCurrent = -1;
+            std::string& name = sub.Preset[j].Name;
+            name.reserve(sub.Name.size() + nameEnds[j].size()); // one allocation for the name
+            name = sub.Name;
+            name += nameEnds[j];
         }
     }
     return true;
@@ -368,7 +399,7 @@ bool BandPlanStore::LoadBandPlan(MainBandRec& band) {
         if (sub.InUse) {
             const int32_t presets = std::min(sub.NumPresets, static_cast<int32_t>(sub.Preset.size()) - 1);
             for (int32_t j = 0; j < presets; ++j) {
-                section_ = numbered("Preset.", i) + numbered(".", j);
+                section_ = presetSection(i, j);
                 PresetRec& preset =
                     band.SubBand[static_cast<std::size_t>(i)].Preset[static_cast<std::size_t>(j)];
                 preset.Caption = cutChars(r.text("Caption", numbered("P", j + 1)), kPresetCaptionChars);
@@ -435,7 +466,7 @@ bool BandPlanStore::SaveBandPlan(MainBandRec& band, std::string* why) {
         const int32_t presets = std::min(sub.PresetUpperBound, static_cast<int32_t>(sub.Preset.size()));
         for (int32_t j = 0; j < presets; ++j) {
             const PresetRec& preset = sub.Preset[static_cast<std::size_t>(j)];
-            section_ = numbered("Preset.", i) + numbered(".", j);
+            section_ = presetSection(i, j);
             if (preset.Settings.FreqCurrent <= 0) continue;
             put("Index", std::to_string(preset.Index));
             put("Name", preset.Name);
@@ -471,7 +502,7 @@ void BandPlanStore::LoadPresetOnDemand(int32_t band, int32_t subBand, int32_t pr
     constexpr const char* kSource = "modBandPlan.LoadPresetOnDemand";
     MainBandRec& b = element(MainBands_, band, kSource);
     file_ = b.FilePath;
-    section_ = numbered("Preset.", subBand) + numbered(".", preset);
+    section_ = presetSection(subBand, preset);
     PresetRec& p = element(element(b.SubBand, subBand, kSource).Preset, preset, kSource);
     if (p.Settings.Loaded) return;
     const std::string file = file_;
