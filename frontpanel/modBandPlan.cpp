@@ -63,22 +63,28 @@ std::string cutChars(const std::string& text, std::size_t chars) {
 // trace line, and the reading goes on.
 class KeyReader {
 public:
-    using Source = std::function<std::string(std::string_view key, std::string_view defaultText)>;
+    // The key's text, or nullopt when the section has no such key.
+    using Source = std::function<std::optional<std::string>(std::string_view key)>;
     KeyReader(Source source, std::string file, const std::string& section)
         : source_(std::move(source)), file_(std::move(file)), section_(section) {}
 
-    std::string text(std::string_view key, const std::string& def) const { return source_(key, def); }
+    std::string text(std::string_view key, const std::string& def) const {
+        auto found = source_(key);
+        return found ? std::move(*found) : def;
+    }
 
     int32_t number(std::string_view key, int32_t def) const {
-        return convert(key, def, std::to_string(def), runtime::parseLong,
-                       [](int32_t v) { return std::to_string(v); });
+        return convert(key, def, runtime::parseLong, [](int32_t v) { return std::to_string(v); });
     }
     bool boolean(std::string_view key, bool def) const {
-        return convert(key, def, booleanText(def), runtime::parseBoolean,
-                       [](bool v) { return std::string(booleanText(v)); });
+        return convert(key, def, runtime::parseBoolean, [](bool v) { return std::string(booleanText(v)); });
     }
+    // A missing key reads as the default's text does, which for a float is not always the default itself
+    // ("0" for -0, and NaN has no text that reads).
     float single(std::string_view key, float def) const {
-        return convert(key, def, runtime::singleText(def), toSingle, runtime::singleText);
+        auto found = source_(key);
+        return parsed(key, def, found ? std::move(*found) : runtime::singleText(def), toSingle,
+                      runtime::singleText);
     }
 
     // A value outside lo..hi is brought to the nearer end.
@@ -98,11 +104,16 @@ public:
     }
 
 private:
+    // A missing whole number or Boolean gives the default, which is what the default's text reads as.
     template <class T, class Parse, class Show>
-    T convert(std::string_view key, T def, const std::string& defText, Parse parse, Show show) const {
-        const std::string found = source_(key, defText);
-        if (const auto value = parse(found)) return *value;
-        corrected(key, found, "does not convert", show(def));
+    T convert(std::string_view key, T def, Parse parse, Show show) const {
+        const auto found = source_(key);
+        return found ? parsed(key, def, *found, parse, show) : def;
+    }
+    template <class T, class Parse, class Show>
+    T parsed(std::string_view key, T def, const std::string& text, Parse parse, Show show) const {
+        if (const auto value = parse(text)) return *value;
+        corrected(key, text, "does not convert", show(def));
         return def;
     }
 
@@ -364,8 +375,7 @@ bool BandPlanStore::LoadBandPlan(MainBandRec& band) {
                             "); the band will not be saved");
         }
     }
-    const KeyReader r([this](std::string_view key, std::string_view def) { return GetBandPlanKey(key, def); },
-                      file, section_);
+    const KeyReader r([this](std::string_view key) { return findBandPlanKey(key); }, file, section_);
 
     band.Caption = r.text("Caption", band.Caption);
     band.Description = r.text("Description", band.Description);
@@ -487,8 +497,7 @@ bool BandPlanStore::SaveBandPlan(MainBandRec& band, std::string* why) {
 }
 
 void BandPlanStore::LoadPresetSettings(PresetSettings& block) {
-    const KeyReader r([this](std::string_view key, std::string_view def) { return GetBandPlanKey(key, def); },
-                      file_, section_);
+    const KeyReader r([this](std::string_view key) { return findBandPlanKey(key); }, file_, section_);
     readBlock(r, block);
 }
 
@@ -510,15 +519,19 @@ void BandPlanStore::LoadPresetOnDemand(int32_t band, int32_t subBand, int32_t pr
     // One reading of the file serves the block's keys: read once per key, the press cost as much as
     // reading the whole plan again for each of them.
     const profile::ProfileBatch reading(file);
-    const KeyReader r([&reading, &section](std::string_view key,
-                                           std::string_view def) { return reading.read(section, key, def); },
-                      file, section);
+    const KeyReader r([&reading, &section](std::string_view key) { return reading.find(section, key); }, file,
+                      section);
     readBlock(r, p.Settings);
 }
 
 std::string BandPlanStore::GetBandPlanKey(std::string_view key, std::string_view defaultValue) const {
-    if (!reader_) return std::string(defaultValue);
-    return reader_->LoadItem(section_, key, defaultValue);
+    auto value = findBandPlanKey(key);
+    return value ? std::move(*value) : std::string(defaultValue);
+}
+
+std::optional<std::string> BandPlanStore::findBandPlanKey(std::string_view key) const {
+    if (!reader_) return std::nullopt;
+    return reader_->findItem(section_, key);
 }
 
 bool BandPlanStore::SaveBandPlanKey(std::string_view key, std::string_view value) {

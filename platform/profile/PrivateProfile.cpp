@@ -107,8 +107,15 @@ ProfileBatch::ProfileBatch(std::string file) : file_(std::move(file)) {
 
 std::string ProfileBatch::read(std::string_view section, std::string_view key, std::string_view defaultValue,
                                std::size_t maxChars) const {
+    auto value = find(section, key, maxChars);
+    return value ? std::move(*value) : cutToChars(defaultValue, maxChars);
+}
+
+std::optional<std::string> ProfileBatch::find(std::string_view section, std::string_view key,
+                                              std::size_t maxChars) const {
     const auto value = doc_.get(section, key);
-    return cutToChars(value ? *value : defaultValue, maxChars);
+    if (!value) return std::nullopt;
+    return cutToChars(*value, maxChars);
 }
 
 ProfileStatus ProfileBatch::write(std::string_view section, std::string_view key, std::string_view value) {

@@ -54,6 +54,9 @@ public:
 
     std::string read(std::string_view section, std::string_view key, std::string_view defaultValue,
                      std::size_t maxChars = kProfileReadCap) const;
+    // The value as read() gives it, or nullopt when there is no such key.
+    std::optional<std::string> find(std::string_view section, std::string_view key,
+                                    std::size_t maxChars = kProfileReadCap) const;
     // Checks and keeps the write in memory.
     ProfileStatus write(std::string_view section, std::string_view key, std::string_view value);
     // Replaces the file when anything was written; Ok when nothing was. A file that existed but was
