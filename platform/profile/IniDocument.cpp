@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/runtime/Convert.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 
 namespace profile {
@@ -406,7 +407,7 @@ std::optional<IniDocument::SectionId> IniDocument::findSection(std::string_view 
     const FoldedName folded(trimBlanks(section));
     const std::size_t number = findEntry(hashOf(folded.view(), kNone), kNone, folded.view());
     if (number == kNone) return std::nullopt;
-    return SectionId{number};
+    return SectionId(number);
 }
 
 const IniDocument::Line* IniDocument::findKey(std::size_t section, std::string_view key) const {
@@ -417,7 +418,7 @@ const IniDocument::Line* IniDocument::findKey(std::size_t section, std::string_v
 
 const IniDocument::Line* IniDocument::find(std::string_view section, std::string_view key) const {
     const auto found = findSection(section);
-    return found ? findKey(found->number, key) : nullptr;
+    return found ? findKey(found->number_, key) : nullptr;
 }
 
 std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
@@ -434,7 +435,7 @@ std::optional<std::string> IniDocument::textAfterEquals(std::string_view section
 }
 
 std::optional<std::string> IniDocument::textAfterEquals(SectionId section, std::string_view key) const {
-    const Line* line = findKey(section.number, key);
+    const Line* line = findKey(section.number_, key);
     if (line == nullptr) return std::nullopt;
     std::string store;
     return std::string(trimLeadingBlanks(afterEquals(*line, store)));
@@ -498,8 +499,16 @@ void IniDocument::convertToUtf8() {
 }
 
 void IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
-    std::string sectionStore, keyStore, valueStore;
+    std::string sectionStore;
     const std::string_view sectionText = asUtf8(trimBlanks(section), sectionStore);
+    const FoldedName foldedSection(sectionText);
+    const uint64_t sectionHash = hashOf(foldedSection.view(), kNone);
+    // A name that folds as one the document holds has characters that fit its encoding as those do.
+    if (const std::size_t number = findEntry(sectionHash, kNone, foldedSection.view()); number != kNone) {
+        set(SectionId(number), key, value);
+        return;
+    }
+    std::string keyStore, valueStore;
     const std::string_view keyText = asUtf8(trimBlanks(key), keyStore);
     const std::string_view valueText = asUtf8(value, valueStore);
     // No edit is refused for its characters, and none may change how the rest of the file reads.
@@ -507,28 +516,35 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
         !(fitsWindows1252(sectionText) && fitsWindows1252(keyText) && fitsWindows1252(valueText)))
         convertToUtf8();
 
-    const FoldedName foldedSection(sectionText);
-    const uint64_t sectionHash = hashOf(foldedSection.view(), kNone);
+    // The last line of the file gets the line break it may lack, so the new header starts a line.
+    if (const std::size_t last = lastLine(); last != kNone && lines_[last].eol == Eol::None)
+        lines_[last].eol = newline_;
+    std::string header = "[";
+    header += sectionText;
+    header += ']';
+    Section added;
+    added.header = addLine(encodeText(header, encoding_), newline_);
+    const std::size_t line = addLine(makeKeyLine(keyText, valueText), newline_);
+    added.added.push_back(line);
+    sections_.push_back(std::move(added));
+    const std::size_t n = sections_.size() - 1;
     const FoldedName foldedKey(keyText);
-    const std::size_t number = findEntry(sectionHash, kNone, foldedSection.view());
-    if (number == kNone) {
-        // The last line of the file gets the line break it may lack, so the new header starts a line.
-        if (const std::size_t last = lastLine(); last != kNone && lines_[last].eol == Eol::None)
-            lines_[last].eol = newline_;
-        std::string header = "[";
-        header += sectionText;
-        header += ']';
-        Section added;
-        added.header = addLine(encodeText(header, encoding_), newline_);
-        const std::size_t line = addLine(makeKeyLine(keyText, valueText), newline_);
-        added.added.push_back(line);
-        sections_.push_back(std::move(added));
-        const std::size_t n = sections_.size() - 1;
-        addEntry(hashOf(foldedKey.view(), n), n, foldedKey.view(), line);
-        addEntry(sectionHash, kNone, foldedSection.view(), n);
-        edited_ = true;
-        return;
-    }
+    addEntry(hashOf(foldedKey.view(), n), n, foldedKey.view(), line);
+    addEntry(sectionHash, kNone, foldedSection.view(), n);
+    edited_ = true;
+}
+
+void IniDocument::set(SectionId section, std::string_view key, std::string_view value) {
+    const std::size_t number = section.number_;
+    if (number == 0 || number >= sections_.size())
+        runtime::raise(runtime::err::kInvalidCall, "IniDocument.set");
+    std::string keyStore, valueStore;
+    const std::string_view keyText = asUtf8(trimBlanks(key), keyStore);
+    const std::string_view valueText = asUtf8(value, valueStore);
+    if (encoding_ == IniEncoding::Windows1252 && !(fitsWindows1252(keyText) && fitsWindows1252(valueText)))
+        convertToUtf8();
+
+    const FoldedName foldedKey(keyText);
     const uint64_t keyHash = hashOf(foldedKey.view(), number);
     if (const std::size_t at = findEntry(keyHash, number, foldedKey.view()); at != kNone) {
         // The value the line already gives, in every reader's view, leaves the user's spelling of the line

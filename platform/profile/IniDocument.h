@@ -56,10 +56,12 @@ public:
     // The text after the key line's "=" with leading blanks and tabs removed (the whole-file reader's
     // value), or nullopt.
     std::optional<std::string> textAfterEquals(std::string_view section, std::string_view key) const;
-    // A section found once, for the lookups of many of its keys; it stays valid while the document (or a
-    // copy of it) lives, since sections are only ever added.
-    struct SectionId {
-        std::size_t number = 0;
+    // A section found once, for the lookups and writes of many of its keys; it stays valid for the document
+    // and its copies, since sections are only ever added.
+    class SectionId {
+        friend class IniDocument;
+        explicit SectionId(std::size_t number) : number_(number) {}
+        std::size_t number_;
     };
     std::optional<SectionId> findSection(std::string_view section) const;
     std::optional<std::string> textAfterEquals(SectionId section, std::string_view key) const;
@@ -69,6 +71,9 @@ public:
     // characters; a character a Windows-1252 file cannot hold turns the whole file into UTF-8, every line
     // converted so that it reads the same.
     void set(std::string_view section, std::string_view key, std::string_view value);
+    // The same for a section the document holds; a section of another document raises Invalid procedure
+    // call.
+    void set(SectionId section, std::string_view key, std::string_view value);
     std::string toBytes() const;
 
     // Each line's text (UTF-8) and whether it is a header, in file order; and whether the last line ends

@@ -123,7 +123,13 @@ ProfileStatus ProfileBatch::write(std::string_view section, std::string_view key
     if (status != ProfileStatus::Ok) return status;
     // Kept at the first write, so a batch that only reads never writes the file out in memory.
     if (read_ && !original_) original_ = doc_.toBytes();
-    doc_.set(section, key, value);
+    if (lastSectionId_ && section == lastSection_) {
+        doc_.set(*lastSectionId_, key, value);
+    } else {
+        doc_.set(section, key, value);
+        lastSection_ = section;
+        lastSectionId_ = doc_.findSection(section);
+    }
     dirty_ = true;
     return ProfileStatus::Ok;
 }

@@ -75,6 +75,9 @@ private:
     bool unreadable_ = false;
     bool dirty_ = false;
     std::optional<std::string> original_; // the file as read, as the document writes it
+    // The section last written: a save writes the keys of one section after another.
+    std::string lastSection_;
+    std::optional<IniDocument::SectionId> lastSectionId_;
 };
 
 // The first maxChars characters of UTF-8 text.
