@@ -122,7 +122,14 @@ bool isAscii(std::string_view bytes) noexcept {
 
 bool isValidUtf8(std::string_view bytes) noexcept {
     for (std::size_t i = 0; i < bytes.size();) {
-        // Runs of ASCII, most of any text the program reads, need no decoding: eight bytes at a time.
+        // Runs of ASCII, most of any text the program reads, need no decoding: a line's worth or eight bytes
+        // at a time.
+        if (i + 32 <= bytes.size() &&
+            ((wordAt(bytes, i) | wordAt(bytes, i + 8) | wordAt(bytes, i + 16) | wordAt(bytes, i + 24)) &
+             kHighBits) == 0) {
+            i += 32;
+            continue;
+        }
         if (i + 8 <= bytes.size() && (wordAt(bytes, i) & kHighBits) == 0) {
             i += 8;
             continue;
