@@ -224,6 +224,9 @@ std::string fieldText(const PresetSettings& block, const Field& field) {
 
 // Names, captions and descriptions are free text: a line break would end the key's line in the file.
 std::string oneLine(std::string_view value) {
+    if (value.find('\r') == std::string_view::npos && value.find('\n') == std::string_view::npos &&
+        value.find('\0') == std::string_view::npos)
+        return std::string(value); // as most are
     std::string out;
     out.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
