@@ -66,7 +66,7 @@ void appendCp1252(unsigned char byte, std::string& out) {
 }
 
 void appendDecoded(std::string_view bytes, IniEncoding encoding, std::string& out) {
-    if (encoding == IniEncoding::Utf8) {
+    if (encoding == IniEncoding::Utf8 || runtime::isAscii(bytes)) {
         out += bytes;
         return;
     }
@@ -291,7 +291,7 @@ IniDocument IniDocument::fromBytes(std::string_view bytes) {
         decoded = decodeText(raw, doc.encoding_);
         return decoded;
     };
-    std::size_t index = 0;
+    std::size_t index = 0, current = 0; // the line, and the section it is in
     for (std::size_t pos = 0; pos < size; ++index) {
         const auto* found = static_cast<const char*>(std::memchr(data + pos, lineEnd, size - pos));
         const std::size_t next = found == nullptr ? size : static_cast<std::size_t>(found - data) + 1;
@@ -309,15 +309,16 @@ IniDocument IniDocument::fromBytes(std::string_view bytes) {
         while (first != end && isBlank(*first))
             ++first;
         if (first != end && *first == '[') {
-            doc.sections_.back().end = index;
+            doc.sections_[current].end = index;
             Section section;
             section.header = index;
             section.begin = section.keysEnd = index + 1;
             doc.sections_.push_back(std::move(section));
+            current = doc.sections_.size() - 1;
             if (const auto name =
                     headerName(std::string_view(first, static_cast<std::size_t>(end - first)))) {
                 const FoldedName folded(asText(*name));
-                doc.addEntry(hashOf(folded.view(), kNone), kNone, folded.view(), doc.sections_.size() - 1);
+                doc.addEntry(hashOf(folded.view(), kNone), kNone, folded.view(), current);
             }
             continue;
         }
@@ -328,15 +329,13 @@ IniDocument IniDocument::fromBytes(std::string_view bytes) {
         while (nameEnd != first && isBlank(nameEnd[-1]))
             --nameEnd;
         if (nameEnd == first) continue;
-        Section& section = doc.sections_.back();
-        section.keysEnd = index + 1;
-        if (section.header == kNone) continue; // lines before the first header belong to no section
-        const std::size_t number = doc.sections_.size() - 1;
+        doc.sections_[current].keysEnd = index + 1;
+        if (current == 0) continue; // lines before the first header belong to no section
         const FoldedName folded(asText(std::string_view(first, static_cast<std::size_t>(nameEnd - first))));
-        doc.addEntry(hashOf(folded.view(), number), number, folded.view(), index);
+        doc.addEntry(hashOf(folded.view(), current), current, folded.view(), index);
     }
     doc.lines_.resize(index);
-    doc.sections_.back().end = doc.lines_.size();
+    doc.sections_[current].end = index;
     return doc;
 }
 
@@ -453,7 +452,7 @@ std::string_view IniDocument::afterEquals(const Line& line, std::string& store) 
     const std::string_view raw = textOf(line);
     const auto eq = raw.find('=');
     const std::string_view after = eq == std::string_view::npos ? std::string_view{} : raw.substr(eq + 1);
-    if (encoding_ == IniEncoding::Utf8) return after;
+    if (encoding_ == IniEncoding::Utf8 || runtime::isAscii(after)) return after;
     store = decodeText(after, encoding_);
     return store;
 }
