@@ -493,7 +493,7 @@ bool BandPlanStore::SaveBandPlan(MainBandRec& band, std::string* why) {
 
     // A file the save would leave as it is is not replaced, so an unchanged read-only band plan is no
     // failure.
-    const profile::ProfileStatus status = batch.changesFile() ? batch.commit() : profile::ProfileStatus::Ok;
+    const profile::ProfileStatus status = batch.commitChanges();
     if (status != profile::ProfileStatus::Ok) return refuse(profile::describe(status));
     if (!written && why) *why = "some keys could not be written";
     return written;

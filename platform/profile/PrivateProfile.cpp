@@ -137,17 +137,24 @@ ProfileStatus ProfileBatch::write(std::string_view section, std::string_view key
 ProfileStatus ProfileBatch::commit() {
     if (!dirty_) return ProfileStatus::Ok;
     if (unreadable_) return ProfileStatus::IoError;
+    return replaceWith(doc_.toBytes());
+}
+
+ProfileStatus ProfileBatch::commitChanges() {
+    if (!dirty_) return ProfileStatus::Ok;
     std::string bytes = doc_.toBytes();
+    if (original_ && bytes == *original_) return ProfileStatus::Ok;
+    if (unreadable_) return ProfileStatus::IoError;
+    return replaceWith(std::move(bytes));
+}
+
+ProfileStatus ProfileBatch::replaceWith(std::string bytes) {
     const ProfileStatus status = fromFileStatus(replaceFileAtomically(file_, bytes));
     if (status == ProfileStatus::Ok) {
         original_ = std::move(bytes);
         dirty_ = false;
     }
     return status;
-}
-
-bool ProfileBatch::changesFile() const {
-    return dirty_ && !(original_ && doc_.toBytes() == *original_);
 }
 
 } // namespace profile

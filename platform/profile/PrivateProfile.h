@@ -62,13 +62,16 @@ public:
     // Replaces the file when anything was written; Ok when nothing was. A file that existed but was
     // refused or could not be read is never replaced.
     ProfileStatus commit();
-    // False when the writes leave the file as it was read (a commit would rewrite the same bytes).
-    bool changesFile() const;
+    // As commit(), but Ok without a replace when the writes leave the file as it was read, so that an
+    // unchanged read-only file is no failure.
+    ProfileStatus commitChanges();
 
     const std::string& file() const noexcept { return file_; }
     bool pending() const noexcept { return dirty_; }
 
 private:
+    ProfileStatus replaceWith(std::string bytes);
+
     std::string file_;
     IniDocument doc_;
     bool read_ = false; // the file was there and read

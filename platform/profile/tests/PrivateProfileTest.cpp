@@ -276,6 +276,22 @@ TEST(ProfileBatch, ReadsBackBeforeCommitWhatTheFileWillGive) {
     EXPECT_EQ(TempFolder::readFile(file), "[S]\r\nquoted=\"q\"\r\nspaced=  v  \r\n");
 }
 
+// What a band's save relies on: writes that leave a read-only file as it was read are no failure, and the
+// file is not replaced; a write that changes it is refused as read-only.
+TEST(ProfileBatch, CommitChangesReplacesTheFileOnlyWhenTheWritesChangeIt) {
+    TempFolder dir;
+    const std::string text = "[S]\r\nk = 1\r\n";
+    const std::string file = dir.write("f.ini", text);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    ProfileBatch same(file);
+    ASSERT_EQ(same.write("S", "k", "1"), ProfileStatus::Ok);
+    EXPECT_EQ(same.commitChanges(), ProfileStatus::Ok);
+    ProfileBatch changed(file);
+    ASSERT_EQ(changed.write("S", "k", "2"), ProfileStatus::Ok);
+    EXPECT_EQ(changed.commitChanges(), ProfileStatus::ReadOnly);
+    EXPECT_EQ(TempFolder::readFile(file), text);
+}
+
 TEST(ProfileBatch, NothingWrittenLeavesTheFileAlone) {
     TempFolder dir;
     ProfileBatch batch(dir.file("none.ini"));
