@@ -57,15 +57,24 @@ const char* describe(ProfileStatus status) noexcept {
     return "unknown";
 }
 
-ProfileStatus checkEntry(std::string_view section, std::string_view key, std::string_view value) noexcept {
+namespace {
+
+ProfileStatus checkKeyAndValue(std::string_view key, std::string_view value) noexcept {
     using namespace std::string_view_literals;
-    if (runtime::trimSpaces(section).empty() || holdsAny(section, "\r\n\0]"sv))
-        return ProfileStatus::BadSection;
     const auto keyStart = key.find_first_not_of(" \t");
     if (keyStart == std::string_view::npos || key[keyStart] == '[' || holdsAny(key, "\r\n\0="sv))
         return ProfileStatus::BadKey;
     if (holdsAny(value, "\r\n\0"sv)) return ProfileStatus::BadValue;
     return ProfileStatus::Ok;
+}
+
+} // namespace
+
+ProfileStatus checkEntry(std::string_view section, std::string_view key, std::string_view value) noexcept {
+    using namespace std::string_view_literals;
+    if (runtime::trimSpaces(section).empty() || holdsAny(section, "\r\n\0]"sv))
+        return ProfileStatus::BadSection;
+    return checkKeyAndValue(key, value);
 }
 
 std::string cutToChars(std::string_view utf8, std::size_t maxChars) {
@@ -119,11 +128,13 @@ std::optional<std::string> ProfileBatch::find(std::string_view section, std::str
 }
 
 ProfileStatus ProfileBatch::write(std::string_view section, std::string_view key, std::string_view value) {
-    const ProfileStatus status = checkEntry(section, key, value);
+    // A save writes the keys of one section after another: the section is checked and found once for them.
+    const bool sameSection = lastSectionId_ && section == lastSection_;
+    const ProfileStatus status = sameSection ? checkKeyAndValue(key, value) : checkEntry(section, key, value);
     if (status != ProfileStatus::Ok) return status;
     // Kept at the first write, so a batch that only reads never writes the file out in memory.
     if (read_ && !original_) original_ = doc_.toBytes();
-    if (lastSectionId_ && section == lastSection_) {
+    if (sameSection) {
         doc_.set(*lastSectionId_, key, value);
     } else {
         doc_.set(section, key, value);

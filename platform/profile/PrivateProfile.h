@@ -78,7 +78,7 @@ private:
     bool unreadable_ = false;
     bool dirty_ = false;
     std::optional<std::string> original_; // the file as read, as the document writes it
-    // The section last written: a save writes the keys of one section after another.
+    // The section last written, checked and found.
     std::string lastSection_;
     std::optional<IniDocument::SectionId> lastSectionId_;
 };
