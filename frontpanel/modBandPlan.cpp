@@ -65,12 +65,17 @@ class KeyReader {
 public:
     // The key's text, or nullopt when the section has no such key.
     using Source = std::function<std::optional<std::string>(std::string_view key)>;
-    KeyReader(Source source, std::string file, const std::string& section)
-        : source_(std::move(source)), file_(std::move(file)), section_(section) {}
+    // The file's and the section's names are the caller's, which outlive the reader.
+    KeyReader(Source source, const std::string& file, const std::string& section)
+        : source_(std::move(source)), file_(file), section_(section) {}
 
     std::string text(std::string_view key, const std::string& def) const {
         auto found = source_(key);
         return found ? std::move(*found) : def;
+    }
+    // The key's text into a field that holds its default, which a missing key leaves as it is.
+    void textInto(std::string_view key, std::string& field) const {
+        if (auto found = source_(key)) field = std::move(*found);
     }
 
     int32_t number(std::string_view key, int32_t def) const {
@@ -118,7 +123,7 @@ private:
     }
 
     Source source_;
-    std::string file_;
+    const std::string& file_;
     const std::string& section_;
 };
 
@@ -222,22 +227,23 @@ std::string fieldText(const PresetSettings& block, const Field& field) {
         field);
 }
 
-// Names, captions and descriptions are free text: a line break would end the key's line in the file.
-std::string oneLine(std::string_view value) {
+// Names, captions and descriptions are free text: a line break would end the key's line in the file. Most
+// hold none and are written as they are; the others are mended into store.
+std::string_view oneLine(std::string_view value, std::string& store) {
     if (value.find('\r') == std::string_view::npos && value.find('\n') == std::string_view::npos &&
         value.find('\0') == std::string_view::npos)
-        return std::string(value); // as most are
-    std::string out;
-    out.reserve(value.size());
+        return value;
+    store.clear();
+    store.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') continue; // CR LF: one blank
         if (c == '\r' || c == '\n')
-            out += ' ';
+            store += ' ';
         else if (c != '\0')
-            out += c;
+            store += c;
     }
-    return out;
+    return store;
 }
 
 template <class T> T& element(std::vector<T>& items, int32_t index, const char* source) {
@@ -380,8 +386,8 @@ bool BandPlanStore::LoadBandPlan(MainBandRec& band) {
     }
     const KeyReader r([this](std::string_view key) { return findBandPlanKey(key); }, file, section_);
 
-    band.Caption = r.text("Caption", band.Caption);
-    band.Description = r.text("Description", band.Description);
+    r.textInto("Caption", band.Caption);
+    r.textInto("Description", band.Description);
     band.Active = r.boolean("Active", band.Active);
     band.ActiveSubBand = r.number("ActiveSubBand", band.ActiveSubBand);
     band.NumSubBands = r.number("NumSubBands", band.NumSubBands);
@@ -389,6 +395,14 @@ bool BandPlanStore::LoadBandPlan(MainBandRec& band) {
     band.NumSubBands = r.clamp("NumSubBands", band.NumSubBands, 0, lastSubBand);
     band.ActiveSubBand = r.clamp("ActiveSubBand", band.ActiveSubBand, 0, band.NumSubBands);
 
+    // The default texts of a preset are alike in every sub-band: made once.
+    std::vector<std::string> presetCaptions, presetDescriptions;
+    const auto presetDefaults = [&](int32_t count) {
+        for (auto j = static_cast<int32_t>(presetCaptions.size()); j < count; ++j) {
+            presetCaptions.push_back(numbered("P", j + 1));
+            presetDescriptions.push_back(numbered("Preset", j + 1));
+        }
+    };
     // Records are reached by index after every pump: nothing may hold one across the message loop.
     for (int32_t i = 0; i <= band.NumSubBands; ++i) {
         {
@@ -411,14 +425,16 @@ bool BandPlanStore::LoadBandPlan(MainBandRec& band) {
         const SubBandRec& sub = band.SubBand[static_cast<std::size_t>(i)];
         if (sub.InUse) {
             const int32_t presets = std::min(sub.NumPresets, static_cast<int32_t>(sub.Preset.size()) - 1);
+            presetDefaults(presets);
             for (int32_t j = 0; j < presets; ++j) {
                 section_ = presetSection(i, j);
                 PresetRec& preset =
                     band.SubBand[static_cast<std::size_t>(i)].Preset[static_cast<std::size_t>(j)];
-                preset.Caption = cutChars(r.text("Caption", numbered("P", j + 1)), kPresetCaptionChars);
-                preset.Description = r.text("Description", numbered("Preset", j + 1));
+                const auto at = static_cast<std::size_t>(j);
+                preset.Caption = cutChars(r.text("Caption", presetCaptions[at]), kPresetCaptionChars);
+                preset.Description = r.text("Description", presetDescriptions[at]);
                 preset.Active = r.boolean("Active", false);
-                preset.When = r.text("When", preset.When);
+                r.textInto("When", preset.When);
                 preset.Settings.FreqCurrent =
                     r.inRange("FreqCurrent", r.number("FreqCurrent", -1), std::numeric_limits<int32_t>::min(),
                               kMaxFreqCurrent, -1);
@@ -538,8 +554,10 @@ std::optional<std::string> BandPlanStore::findBandPlanKey(std::string_view key) 
 }
 
 bool BandPlanStore::SaveBandPlanKey(std::string_view key, std::string_view value) {
-    const std::string text = oneLine(value);
-    if (batch_ == nullptr) return modIniFiles::ProfileSaveItem(section_, std::string(key), text, file_);
+    std::string store;
+    const std::string_view text = oneLine(value, store);
+    if (batch_ == nullptr)
+        return modIniFiles::ProfileSaveItem(section_, std::string(key), std::string(text), file_);
     const profile::ProfileStatus status = batch_->write(section_, key, text);
     if (status == profile::ProfileStatus::Ok) return true;
     runtime::AddLog("modBandPlan.SaveBandPlanKey: [" + section_ + "] " + std::string(key) +
