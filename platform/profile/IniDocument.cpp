@@ -301,7 +301,8 @@ IniDocument IniDocument::fromBytes(std::string_view bytes) {
                         : next == contentEnd       ? Eol::None
                         : data[contentEnd] == '\n' ? Eol::Lf
                                                    : Eol::Cr;
-        doc.lines_[index] = Line{pos, contentEnd - pos, eol, false};
+        Line& line = doc.lines_[index];
+        line = Line{pos, contentEnd - pos, 0, 0, eol, false};
         const char* first = data + pos;
         const char* const end = data + contentEnd;
         pos = next;
@@ -330,9 +331,8 @@ IniDocument IniDocument::fromBytes(std::string_view bytes) {
             --nameEnd;
         if (nameEnd == first) continue;
         doc.sections_[current].keysEnd = index + 1;
-        if (current == 0) continue; // lines before the first header belong to no section
-        const FoldedName folded(asText(std::string_view(first, static_cast<std::size_t>(nameEnd - first))));
-        doc.addEntry(hashOf(folded.view(), current), current, folded.view(), index);
+        line.nameAt = static_cast<std::size_t>(first - (data + line.start));
+        line.nameLength = static_cast<std::size_t>(nameEnd - first);
     }
     doc.lines_.resize(index);
     doc.sections_[current].end = index;
@@ -346,7 +346,7 @@ std::string_view IniDocument::textOf(const Line& line) const {
 
 std::size_t IniDocument::addLine(std::string text, Eol eol) {
     owned_.push_back(std::move(text));
-    lines_.push_back(Line{owned_.size() - 1, 0, eol, true});
+    lines_.push_back(Line{owned_.size() - 1, 0, 0, 0, eol, true});
     return lines_.size() - 1;
 }
 
@@ -356,7 +356,7 @@ void IniDocument::replaceText(Line& line, std::string text) {
         return;
     }
     owned_.push_back(std::move(text));
-    line = Line{owned_.size() - 1, 0, line.eol, true};
+    line = Line{owned_.size() - 1, 0, 0, 0, line.eol, true};
 }
 
 bool IniDocument::sameName(const Entry& e, uint64_t hash, std::size_t section,
@@ -375,7 +375,8 @@ std::size_t IniDocument::findEntry(uint64_t hash, std::size_t section, std::stri
     }
 }
 
-bool IniDocument::addEntry(uint64_t hash, std::size_t section, std::string_view folded, std::size_t target) {
+bool IniDocument::addEntry(uint64_t hash, std::size_t section, std::string_view folded,
+                           std::size_t target) const {
     // At most half the slots taken, so a probe ends soon at a free one.
     if ((entries_.size() + 1) * 2 > slots_.size()) growIndex(entries_.size() + 1);
     const std::size_t mask = slots_.size() - 1;
@@ -390,7 +391,7 @@ bool IniDocument::addEntry(uint64_t hash, std::size_t section, std::string_view 
     return true;
 }
 
-void IniDocument::growIndex(std::size_t entries) {
+void IniDocument::growIndex(std::size_t entries) const {
     const std::size_t slots = std::max<std::size_t>(16, std::bit_ceil(entries * 2));
     slots_.assign(slots, 0);
     const std::size_t mask = slots - 1;
@@ -409,7 +410,28 @@ std::optional<IniDocument::SectionId> IniDocument::findSection(std::string_view 
     return SectionId(number);
 }
 
+void IniDocument::indexKeys(std::size_t section) const {
+    const Section& sec = sections_[section];
+    if (sec.keysIndexed) return;
+    sec.keysIndexed = true;
+    std::string decoded;
+    for (std::size_t i = sec.begin; i < sec.keysEnd; ++i) {
+        const Line& line = lines_[i];
+        if (line.nameLength == 0) continue;
+        // Until the section is indexed none of its lines is replaced, and a conversion indexes first.
+        std::string_view name = std::string_view(bytes_).substr(line.start + line.nameAt, line.nameLength);
+        if (encoding_ == IniEncoding::Windows1252 && !runtime::isAscii(name)) {
+            decoded = decodeText(name, encoding_);
+            name = decoded;
+        }
+        const FoldedName folded(name);
+        addEntry(hashOf(folded.view(), section), section, folded.view(), i);
+    }
+}
+
 const IniDocument::Line* IniDocument::findKey(std::size_t section, std::string_view key) const {
+    if (section >= sections_.size()) return nullptr;
+    indexKeys(section);
     const FoldedName folded(trimBlanks(key));
     const std::size_t line = findEntry(hashOf(folded.view(), section), section, folded.view());
     return line == kNone ? nullptr : &lines_[line];
@@ -480,6 +502,9 @@ template <class Visit> void IniDocument::forEachLine(Visit visit) const {
 }
 
 void IniDocument::convertToUtf8() {
+    // The names marked in the read lines are places in the bytes about to be converted.
+    for (std::size_t section = 1; section < sections_.size(); ++section)
+        indexKeys(section);
     std::string converted;
     converted.reserve(bytes_.size() + bytes_.size() / 2);
     for (Line& line : lines_) {
@@ -522,6 +547,7 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
     header += sectionText;
     header += ']';
     Section added;
+    added.keysIndexed = true;
     added.header = addLine(encodeText(header, encoding_), newline_);
     const std::size_t line = addLine(makeKeyLine(keyText, valueText), newline_);
     added.added.push_back(line);
@@ -537,6 +563,7 @@ void IniDocument::set(SectionId section, std::string_view key, std::string_view 
     const std::size_t number = section.number_;
     if (number == 0 || number >= sections_.size())
         runtime::raise(runtime::err::kInvalidCall, "IniDocument.set");
+    indexKeys(number);
     std::string keyStore, valueStore;
     const std::string_view keyText = asUtf8(trimBlanks(key), keyStore);
     const std::string_view valueText = asUtf8(value, valueStore);

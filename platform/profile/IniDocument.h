@@ -41,7 +41,8 @@ std::optional<TextRefusal> refuseText(std::string_view bytes) noexcept;
 // - Lines end at LF, a CR before it belonging to the line end; a file without LF whose lines end in CR
 //   alone is read line by line too. A UTF-8 byte-order mark is kept and is no part of the first line.
 // New lines end as the file's lines do (CR LF, or CR in a file of CR alone). Names and values are UTF-8
-// in and out, whatever the file's encoding.
+// in and out, whatever the file's encoding. A document is used by one thread at a time: the first lookup
+// in a section enters that section's keys in the index.
 class IniDocument {
 public:
     IniDocument();
@@ -92,13 +93,16 @@ private:
     // views, so that a copy stands alone); a line a write makes or replaces holds its own bytes. One index
     // for the whole document finds a section by its folded name and a key by its section and folded name
     // without a scan, so lookups and additions take the same time in a section of ten keys and of a
-    // hundred thousand, and a read allocates a few buffers, not some per line.
+    // hundred thousand, and a read allocates a few buffers, not some per line. A read indexes the sections
+    // and marks each key line's name; a section's keys are folded into the index when the section is first
+    // used, so a reader of one section (a preset press) folds no other section's names.
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     enum class Eol : uint8_t { None, Lf, CrLf, Cr };
     struct Line {
-        std::size_t start = 0;  // into bytes_, or the index into owned_
-        std::size_t length = 0; // in bytes_
-        Eol eol = Eol::None;    // None: the last line, without a line break
+        std::size_t start = 0;                  // into bytes_, or the index into owned_
+        std::size_t length = 0;                 // in bytes_
+        std::size_t nameAt = 0, nameLength = 0; // a read key line's name in it; no name: not a key line
+        Eol eol = Eol::None;                    // None: the last line, without a line break
         bool owned = false;
     };
     // A section's lines in file order: its header, [begin, keysEnd) up to its last key line, the lines
@@ -107,6 +111,7 @@ private:
         std::size_t header = kNone; // none for the lines before the first header (always sections_[0])
         std::size_t begin = 0, keysEnd = 0, end = 0;
         std::vector<std::size_t> added;
+        mutable bool keysIndexed = false; // its read key lines are in the index (added ones always are)
     };
     // A folded name, a section's (section kNone) or a key's of a section, and the section or line it finds;
     // the name lies in names_.
@@ -121,12 +126,14 @@ private:
     void replaceText(Line& line, std::string text);
     const Line* find(std::string_view section, std::string_view key) const;
     const Line* findKey(std::size_t section, std::string_view key) const;
+    // Enters the names of the section's read key lines in the index, once.
+    void indexKeys(std::size_t section) const;
     // The entry's section or line, or kNone.
     std::size_t findEntry(uint64_t hash, std::size_t section, std::string_view folded) const;
     bool sameName(const Entry& e, uint64_t hash, std::size_t section, std::string_view folded) const;
     // False when the name is there already: the first of a name answers.
-    bool addEntry(uint64_t hash, std::size_t section, std::string_view folded, std::size_t target);
-    void growIndex(std::size_t entries);
+    bool addEntry(uint64_t hash, std::size_t section, std::string_view folded, std::size_t target) const;
+    void growIndex(std::size_t entries) const;
     std::string makeKeyLine(std::string_view key, std::string_view value) const;
     // A key line's text after its "=", as UTF-8 (decoded into store when the file is not UTF-8).
     std::string_view afterEquals(const Line& line, std::string& store) const;
@@ -143,9 +150,9 @@ private:
     std::vector<std::string> owned_; // the bytes of lines made or replaced by writes
     std::vector<Line> lines_;        // read lines in file order, then made ones
     std::vector<Section> sections_;
-    std::string names_; // the folded names the entries hold
-    std::vector<Entry> entries_;
-    std::vector<uint32_t> slots_; // open addressing: entry index + 1, 0 for a free slot
+    mutable std::string names_; // the folded names the entries hold
+    mutable std::vector<Entry> entries_;
+    mutable std::vector<uint32_t> slots_; // open addressing: entry index + 1, 0 for a free slot
 };
 
 } // namespace profile

@@ -117,6 +117,17 @@ TEST(IniDocument, ACopyOrAMovedDocumentEditsAsTheOriginalWould) {
     }
 }
 
+// A section's keys are looked at when the section is first read: one first read after a write turned the
+// file into UTF-8 still finds a key whose name was Windows-1252.
+TEST(IniDocument, AKeyReadFirstAfterTheFileTurnedIntoUtf8IsFound) {
+    IniDocument doc = IniDocument::fromBytes("[S]\r\na=1\r\n[T]\r\n\xE9t\xE9=2\r\n");
+    doc.set("S", "b", kCyrillic);
+    ASSERT_EQ(doc.encoding(), IniEncoding::Utf8);
+    EXPECT_EQ(doc.get("T", "\xC3\xA9t\xC3\xA9"), "2");
+    EXPECT_EQ(doc.get("t", "\xC3\x89T\xC3\x89"), "2");
+    EXPECT_EQ(doc.toBytes(), "[S]\r\na=1\r\nb=" + kCyrillic + "\r\n[T]\r\n\xC3\xA9t\xC3\xA9=2\r\n");
+}
+
 namespace {
 
 struct OddCase {
