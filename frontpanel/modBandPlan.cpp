@@ -255,14 +255,14 @@ template <class T> T& element(std::vector<T>& items, int32_t index, const char* 
 // A prefix and a number, made in place: GCC 12 warns falsely about "literal" + std::string, and a band's
 // records make hundreds of these.
 void appendNumbered(std::string& text, std::string_view prefix, int64_t number) {
-    std::array<char, 24> digits;
+    std::array<char, 20> digits; // the longest int64_t, its sign included
     const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
     text += prefix;
     text.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
 }
 
 std::string numbered(std::string_view prefix, int64_t number) {
-    std::array<char, 20> digits; // the longest int64_t, its sign included
+    std::array<char, 20> digits;
     const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
     const auto length = static_cast<std::size_t>(end - digits.data());
     std::string text(prefix.size() + length, '\0');
