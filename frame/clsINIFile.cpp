@@ -7,6 +7,7 @@
 
 void clsINIFile::init(const std::string& IniFilename) {
     doc_ = profile::IniDocument();
+    lastSectionFound_ = false;
     lines_.clear();
     linesMade_ = true;
     sectionCount_ = 0;
@@ -47,6 +48,15 @@ const std::vector<std::string>& clsINIFile::Lines() const {
 
 std::string clsINIFile::GetItem(std::string_view Section, std::string_view Key,
                                 std::string_view DefaultValue) const {
-    auto value = doc_.textAfterEquals(Section, Key);
+    auto value = findItem(Section, Key);
     return value ? std::move(*value) : std::string(DefaultValue);
+}
+
+std::optional<std::string> clsINIFile::findItem(std::string_view Section, std::string_view Key) const {
+    if (!lastSectionFound_ || Section != lastSection_) {
+        lastSection_ = Section;
+        lastSectionId_ = doc_.findSection(Section);
+        lastSectionFound_ = true;
+    }
+    return lastSectionId_ ? doc_.textAfterEquals(*lastSectionId_, Key) : std::nullopt;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ public:
                          std::string_view DefaultValue) const {
         return GetItem(Section, Key, DefaultValue);
     }
+    // The same value, or nullopt when there is no such key.
+    std::optional<std::string> findItem(std::string_view Section, std::string_view Key) const;
 
     // The lines of the file (UTF-8), header lines trimmed of blanks; a file ending in a line break ends
     // with an empty line. Made at the first call: the band load never needs them.
@@ -33,6 +36,10 @@ public:
 
 private:
     profile::IniDocument doc_;
+    // The last section asked for: a band's load reads the keys of one section after another.
+    mutable std::string lastSection_;
+    mutable std::optional<profile::IniDocument::SectionId> lastSectionId_;
+    mutable bool lastSectionFound_ = false; // lastSection_ was looked up
     mutable std::vector<std::string> lines_;
     mutable bool linesMade_ = true;
     int32_t lastLineIndex_ = -1;

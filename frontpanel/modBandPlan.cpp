@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -62,22 +63,33 @@ std::string cutChars(const std::string& text, std::size_t chars) {
 // trace line, and the reading goes on.
 class KeyReader {
 public:
-    using Source = std::function<std::string(std::string_view key, std::string_view defaultText)>;
-    KeyReader(Source source, std::string file, const std::string& section)
-        : source_(std::move(source)), file_(std::move(file)), section_(section) {}
+    // The key's text, or nullopt when the section has no such key.
+    using Source = std::function<std::optional<std::string>(std::string_view key)>;
+    // The file's and the section's names are the caller's, which outlive the reader.
+    KeyReader(Source source, const std::string& file, const std::string& section)
+        : source_(std::move(source)), file_(file), section_(section) {}
 
-    std::string text(std::string_view key, const std::string& def) const { return source_(key, def); }
+    std::string text(std::string_view key, const std::string& def) const {
+        auto found = source_(key);
+        return found ? std::move(*found) : def;
+    }
+    // The key's text into a field that holds its default, which a missing key leaves as it is.
+    void textInto(std::string_view key, std::string& field) const {
+        if (auto found = source_(key)) field = std::move(*found);
+    }
 
     int32_t number(std::string_view key, int32_t def) const {
-        return convert(key, def, std::to_string(def), runtime::parseLong,
-                       [](int32_t v) { return std::to_string(v); });
+        return convert(key, def, runtime::parseLong, [](int32_t v) { return std::to_string(v); });
     }
     bool boolean(std::string_view key, bool def) const {
-        return convert(key, def, booleanText(def), runtime::parseBoolean,
-                       [](bool v) { return std::string(booleanText(v)); });
+        return convert(key, def, runtime::parseBoolean, [](bool v) { return std::string(booleanText(v)); });
     }
+    // A missing key reads as the default's text does, which for a float is not always the default itself
+    // ("0" for -0, and NaN has no text that reads).
     float single(std::string_view key, float def) const {
-        return convert(key, def, runtime::singleText(def), toSingle, runtime::singleText);
+        auto found = source_(key);
+        return parsed(key, def, found ? std::move(*found) : runtime::singleText(def), toSingle,
+                      runtime::singleText);
     }
 
     // A value outside lo..hi is brought to the nearer end.
@@ -97,16 +109,21 @@ public:
     }
 
 private:
+    // A missing whole number or Boolean gives the default, which is what the default's text reads as.
     template <class T, class Parse, class Show>
-    T convert(std::string_view key, T def, const std::string& defText, Parse parse, Show show) const {
-        const std::string found = source_(key, defText);
-        if (const auto value = parse(found)) return *value;
-        corrected(key, found, "does not convert", show(def));
+    T convert(std::string_view key, T def, Parse parse, Show show) const {
+        const auto found = source_(key);
+        return found ? parsed(key, def, *found, parse, show) : def;
+    }
+    template <class T, class Parse, class Show>
+    T parsed(std::string_view key, T def, const std::string& text, Parse parse, Show show) const {
+        if (const auto value = parse(text)) return *value;
+        corrected(key, text, "does not convert", show(def));
         return def;
     }
 
     Source source_;
-    std::string file_;
+    const std::string& file_;
     const std::string& section_;
 };
 
@@ -210,19 +227,23 @@ std::string fieldText(const PresetSettings& block, const Field& field) {
         field);
 }
 
-// Names, captions and descriptions are free text: a line break would end the key's line in the file.
-std::string oneLine(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
+// Names, captions and descriptions are free text: a line break would end the key's line in the file. Most
+// hold none and are written as they are; the others are mended into store.
+std::string_view oneLine(std::string_view value, std::string& store) {
+    if (value.find('\r') == std::string_view::npos && value.find('\n') == std::string_view::npos &&
+        value.find('\0') == std::string_view::npos)
+        return value;
+    store.clear();
+    store.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') continue; // CR LF: one blank
         if (c == '\r' || c == '\n')
-            out += ' ';
+            store += ' ';
         else if (c != '\0')
-            out += c;
+            store += c;
     }
-    return out;
+    return store;
 }
 
 template <class T> T& element(std::vector<T>& items, int32_t index, const char* source) {
@@ -231,10 +252,29 @@ template <class T> T& element(std::vector<T>& items, int32_t index, const char* 
     return items[static_cast<std::size_t>(index)];
 }
 
-// A prefix and a number, appended piece by piece: GCC 12 warns falsely about "literal" + std::string.
-std::string numbered(const char* prefix, int64_t number) {
-    std::string text(prefix);
-    text += std::to_string(number);
+// A prefix and a number, made in place: GCC 12 warns falsely about "literal" + std::string, and a band's
+// records make hundreds of these.
+void appendNumbered(std::string& text, std::string_view prefix, int64_t number) {
+    std::array<char, 20> digits; // the longest int64_t, its sign included
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    text += prefix;
+    text.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+}
+
+std::string numbered(std::string_view prefix, int64_t number) {
+    std::array<char, 20> digits;
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    const auto length = static_cast<std::size_t>(end - digits.data());
+    std::string text(prefix.size() + length, '\0');
+    std::memcpy(text.data(), prefix.data(), prefix.size());
+    std::memcpy(text.data() + prefix.size(), digits.data(), length);
+    return text;
+}
+
+// The section of a sub-band's preset: "Preset.<sub-band>.<preset>".
+std::string presetSection(int32_t subBand, int32_t preset) {
+    std::string text = numbered("Preset.", subBand);
+    appendNumbered(text, ".", preset);
     return text;
 }
 
@@ -279,11 +319,26 @@ bool BandPlanStore::InitBandPlanArrays(MainBandRec& band) {
     if (band.Loaded || &band == loadingBand_) return true;
     band.NumSubBands = band.SubBandUpperBound - 1;
     const std::string when = clock_();
+    // Every sub-band's presets are alike but for their names: made once and copied.
+    std::vector<PresetRec> presets(static_cast<std::size_t>(std::max(band.PresetUpperBound, 0)) + 1);
+    std::vector<std::string> nameEnds(presets.size());
+    for (std::size_t j = 0; j < presets.size(); ++j) {
+        PresetRec& preset = presets[j];
+        preset.Caption = numbered("P", j + 1);
+        preset.Description = numbered("Preset", j + 1);
+        preset.Index = static_cast<int32_t>(j);
+        preset.When = when;
+        preset.Active = false;
+        preset.Settings.FreqCurrent = -1;
+        nameEnds[j] = numbered(".Preset(", j);
+        nameEnds[j] += ')';
+    }
     band.SubBand.assign(static_cast<std::size_t>(std::max(band.SubBandUpperBound, 0)) + 1, SubBandRec{});
     for (std::size_t i = 0; i < band.SubBand.size(); ++i) {
         SubBandRec& sub = band.SubBand[i];
-        const std::string number = std::to_string(i);
-        sub.Name = band.Name + ".SubBand(" + number + ")";
+        sub.Name = band.Name;
+        appendNumbered(sub.Name, ".SubBand(", static_cast<int64_t>(i));
+        sub.Name += ')';
         sub.Index = static_cast<int32_t>(i);
         sub.NumPresets = band.PresetUpperBound;
         sub.PresetUpperBound = band.PresetUpperBound;
@@ -294,16 +349,12 @@ bool BandPlanStore::InitBandPlanArrays(MainBandRec& band) {
         sub.FreqMax = -1;
         sub.FreqMin = -1;
         sub.InUse = false;
-        sub.Preset.assign(static_cast<std::size_t>(std::max(band.PresetUpperBound, 0)) + 1, PresetRec{});
+        sub.Preset = presets;
         for (std::size_t j = 0; j < sub.Preset.size(); ++j) {
-            PresetRec& preset = sub.Preset[j];
-            preset.Name = sub.Name + numbered(".Preset(", j) + ")";
-            preset.Caption = numbered("P", j + 1);
-            preset.Description = numbered("Preset", j + 1);
-            preset.Index = static_cast<int32_t>(j);
-            preset.When = when;
-            preset.Active = false;
-            preset.Settings.FreqCurrent = -1;
+            std::string& name = sub.Preset[j].Name;
+            name.reserve(sub.Name.size() + nameEnds[j].size()); // one allocation for the name
+            name = sub.Name;
+            name += nameEnds[j];
         }
     }
     return true;
@@ -333,11 +384,10 @@ bool BandPlanStore::LoadBandPlan(MainBandRec& band) {
                             "); the band will not be saved");
         }
     }
-    const KeyReader r([this](std::string_view key, std::string_view def) { return GetBandPlanKey(key, def); },
-                      file, section_);
+    const KeyReader r([this](std::string_view key) { return findBandPlanKey(key); }, file, section_);
 
-    band.Caption = r.text("Caption", band.Caption);
-    band.Description = r.text("Description", band.Description);
+    r.textInto("Caption", band.Caption);
+    r.textInto("Description", band.Description);
     band.Active = r.boolean("Active", band.Active);
     band.ActiveSubBand = r.number("ActiveSubBand", band.ActiveSubBand);
     band.NumSubBands = r.number("NumSubBands", band.NumSubBands);
@@ -345,6 +395,14 @@ bool BandPlanStore::LoadBandPlan(MainBandRec& band) {
     band.NumSubBands = r.clamp("NumSubBands", band.NumSubBands, 0, lastSubBand);
     band.ActiveSubBand = r.clamp("ActiveSubBand", band.ActiveSubBand, 0, band.NumSubBands);
 
+    // The default texts of a preset are alike in every sub-band: made once.
+    std::vector<std::string> presetCaptions, presetDescriptions;
+    const auto presetDefaults = [&](int32_t count) {
+        for (auto j = static_cast<int32_t>(presetCaptions.size()); j < count; ++j) {
+            presetCaptions.push_back(numbered("P", j + 1));
+            presetDescriptions.push_back(numbered("Preset", j + 1));
+        }
+    };
     // Records are reached by index after every pump: nothing may hold one across the message loop.
     for (int32_t i = 0; i <= band.NumSubBands; ++i) {
         {
@@ -367,14 +425,16 @@ bool BandPlanStore::LoadBandPlan(MainBandRec& band) {
         const SubBandRec& sub = band.SubBand[static_cast<std::size_t>(i)];
         if (sub.InUse) {
             const int32_t presets = std::min(sub.NumPresets, static_cast<int32_t>(sub.Preset.size()) - 1);
+            presetDefaults(presets);
             for (int32_t j = 0; j < presets; ++j) {
-                section_ = numbered("Preset.", i) + numbered(".", j);
+                section_ = presetSection(i, j);
                 PresetRec& preset =
                     band.SubBand[static_cast<std::size_t>(i)].Preset[static_cast<std::size_t>(j)];
-                preset.Caption = cutChars(r.text("Caption", numbered("P", j + 1)), kPresetCaptionChars);
-                preset.Description = r.text("Description", numbered("Preset", j + 1));
+                const auto at = static_cast<std::size_t>(j);
+                preset.Caption = cutChars(r.text("Caption", presetCaptions[at]), kPresetCaptionChars);
+                preset.Description = r.text("Description", presetDescriptions[at]);
                 preset.Active = r.boolean("Active", false);
-                preset.When = r.text("When", preset.When);
+                r.textInto("When", preset.When);
                 preset.Settings.FreqCurrent =
                     r.inRange("FreqCurrent", r.number("FreqCurrent", -1), std::numeric_limits<int32_t>::min(),
                               kMaxFreqCurrent, -1);
@@ -435,7 +495,7 @@ bool BandPlanStore::SaveBandPlan(MainBandRec& band, std::string* why) {
         const int32_t presets = std::min(sub.PresetUpperBound, static_cast<int32_t>(sub.Preset.size()));
         for (int32_t j = 0; j < presets; ++j) {
             const PresetRec& preset = sub.Preset[static_cast<std::size_t>(j)];
-            section_ = numbered("Preset.", i) + numbered(".", j);
+            section_ = presetSection(i, j);
             if (preset.Settings.FreqCurrent <= 0) continue;
             put("Index", std::to_string(preset.Index));
             put("Name", preset.Name);
@@ -449,15 +509,14 @@ bool BandPlanStore::SaveBandPlan(MainBandRec& band, std::string* why) {
 
     // A file the save would leave as it is is not replaced, so an unchanged read-only band plan is no
     // failure.
-    const profile::ProfileStatus status = batch.changesFile() ? batch.commit() : profile::ProfileStatus::Ok;
+    const profile::ProfileStatus status = batch.commitChanges();
     if (status != profile::ProfileStatus::Ok) return refuse(profile::describe(status));
     if (!written && why) *why = "some keys could not be written";
     return written;
 }
 
 void BandPlanStore::LoadPresetSettings(PresetSettings& block) {
-    const KeyReader r([this](std::string_view key, std::string_view def) { return GetBandPlanKey(key, def); },
-                      file_, section_);
+    const KeyReader r([this](std::string_view key) { return findBandPlanKey(key); }, file_, section_);
     readBlock(r, block);
 }
 
@@ -471,7 +530,7 @@ void BandPlanStore::LoadPresetOnDemand(int32_t band, int32_t subBand, int32_t pr
     constexpr const char* kSource = "modBandPlan.LoadPresetOnDemand";
     MainBandRec& b = element(MainBands_, band, kSource);
     file_ = b.FilePath;
-    section_ = numbered("Preset.", subBand) + numbered(".", preset);
+    section_ = presetSection(subBand, preset);
     PresetRec& p = element(element(b.SubBand, subBand, kSource).Preset, preset, kSource);
     if (p.Settings.Loaded) return;
     const std::string file = file_;
@@ -479,20 +538,26 @@ void BandPlanStore::LoadPresetOnDemand(int32_t band, int32_t subBand, int32_t pr
     // One reading of the file serves the block's keys: read once per key, the press cost as much as
     // reading the whole plan again for each of them.
     const profile::ProfileBatch reading(file);
-    const KeyReader r([&reading, &section](std::string_view key,
-                                           std::string_view def) { return reading.read(section, key, def); },
-                      file, section);
+    const KeyReader r([&reading, &section](std::string_view key) { return reading.find(section, key); }, file,
+                      section);
     readBlock(r, p.Settings);
 }
 
 std::string BandPlanStore::GetBandPlanKey(std::string_view key, std::string_view defaultValue) const {
-    if (!reader_) return std::string(defaultValue);
-    return reader_->LoadItem(section_, key, defaultValue);
+    auto value = findBandPlanKey(key);
+    return value ? std::move(*value) : std::string(defaultValue);
+}
+
+std::optional<std::string> BandPlanStore::findBandPlanKey(std::string_view key) const {
+    if (!reader_) return std::nullopt;
+    return reader_->findItem(section_, key);
 }
 
 bool BandPlanStore::SaveBandPlanKey(std::string_view key, std::string_view value) {
-    const std::string text = oneLine(value);
-    if (batch_ == nullptr) return modIniFiles::ProfileSaveItem(section_, std::string(key), text, file_);
+    std::string store;
+    const std::string_view text = oneLine(value, store);
+    if (batch_ == nullptr)
+        return modIniFiles::ProfileSaveItem(section_, std::string(key), std::string(text), file_);
     const profile::ProfileStatus status = batch_->write(section_, key, text);
     if (status == profile::ProfileStatus::Ok) return true;
     runtime::AddLog("modBandPlan.SaveBandPlanKey: [" + section_ + "] " + std::string(key) +

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,6 +150,9 @@ public:
     bool BandPlanLoading() const noexcept { return loading_; }
 
 private:
+    // The key's text in the current section of the shared reader, or nullopt.
+    std::optional<std::string> findBandPlanKey(std::string_view key) const;
+
     std::vector<MainBandRec>& MainBands_;
     ReceiverState& State_;
     Clock clock_;

@@ -110,10 +110,24 @@ TEST(ClsINIFile, ManySectionsBeyondTheOldFixedTable) {
     EXPECT_EQ(ini.GetItem("S39999", "k", ""), "39999");
 }
 
+// The reader remembers the section it last found: a new file answers from its own sections.
+TEST(ClsINIFile, ANewFileAnswersFromItsOwnSections) {
+    TempFolder dir;
+    clsINIFile ini;
+    ini.init(dir.write("a.bpl", "[S]\r\nk=1\r\n[T]\r\nk=t\r\n"));
+    EXPECT_EQ(ini.GetItem("S", "k", "d"), "1");
+    ini.init(dir.write("b.bpl", "[T]\r\nk=other\r\n[S]\r\nk=2\r\n"));
+    EXPECT_EQ(ini.GetItem("S", "k", "d"), "2");
+    ini.init(dir.write("c.bpl", "[T]\r\nk=3\r\n"));
+    EXPECT_EQ(ini.GetItem("S", "k", "d"), "d");
+    EXPECT_EQ(ini.GetItem("t", "K", "d"), "3");
+}
+
 TEST(ClsINIFile, MissingFileRaisesFileNotFoundAndEmptiesTheObject) {
     TempFolder dir;
     clsINIFile ini;
     ini.init(dir.write("a.bpl", "[S]\r\nk=1\r\n"));
+    EXPECT_EQ(ini.GetItem("S", "k", "d"), "1");
     try {
         ini.init(dir.file("missing.bpl"));
         FAIL() << "no error raised";

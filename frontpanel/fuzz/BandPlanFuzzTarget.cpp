@@ -47,7 +47,9 @@ struct Store {
 // and the load drops the blanks and tabs a value opens with (a lone CR at its start among them). Most
 // texts hold none of these and are their own reading, which spares a copy per text and input.
 std::string_view asSaved(std::string_view text, std::string& store) {
-    if (text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
+    // Three searches of the text: find_first_of would search the three characters once per byte.
+    if (text.find('\r') == std::string_view::npos && text.find('\n') == std::string_view::npos &&
+        text.find('\0') == std::string_view::npos &&
         (text.empty() || (text.front() != ' ' && text.front() != '\t')))
         return text;
     store.clear();
@@ -64,6 +66,7 @@ std::string_view asSaved(std::string_view text, std::string& store) {
 }
 
 bool sameText(std::string_view a, std::string_view b) {
+    if (a == b) return true; // most texts come back as they were saved
     std::string storeA, storeB;
     return asSaved(a, storeA) == asSaved(b, storeB);
 }

@@ -43,7 +43,8 @@ std::string FileSettingsStore::fileFor(std::string_view appName) const {
 
 FileSettingsStore::AppFile* FileSettingsStore::open(std::string_view appName) const {
     if (!usableAppName(appName)) return nullptr;
-    const std::u32string folded = runtime::foldCase(runtime::toU32(appName));
+    std::string folded;
+    runtime::appendFolded(appName, folded);
     auto it = apps_.find(folded);
     if (it == apps_.end()) {
         AppFile app;

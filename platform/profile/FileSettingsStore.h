@@ -55,7 +55,8 @@ private:
     static std::string writeFailure(const AppFile& app, bool folderMade, FileStatus status, int error);
 
     std::string root_;
-    mutable std::map<std::u32string, AppFile> apps_; // read on first use, by folded application name
+    // Read on first use, by folded application name (UTF-8, so in the order of the characters).
+    mutable std::map<std::string, AppFile, std::less<>> apps_;
     std::optional<SettingsFileFailure> commitFailure_;
     int held_ = 0; // holds in force
 };

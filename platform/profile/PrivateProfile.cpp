@@ -1,6 +1,7 @@
 // The private-profile INI service over IniDocument and the atomic file replacement.
 #include "platform/profile/PrivateProfile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/profile/AtomicFile.h"
@@ -12,8 +13,10 @@ namespace profile {
 
 namespace {
 
+// One search of the text per character: find_first_of searches the characters once per byte of the text.
 bool holdsAny(std::string_view text, std::string_view chars) {
-    return text.find_first_of(chars) != std::string_view::npos;
+    return std::any_of(chars.begin(), chars.end(),
+                       [&](char c) { return text.find(c) != std::string_view::npos; });
 }
 
 ProfileStatus fromFileStatus(FileStatus status) {
@@ -54,15 +57,24 @@ const char* describe(ProfileStatus status) noexcept {
     return "unknown";
 }
 
-ProfileStatus checkEntry(std::string_view section, std::string_view key, std::string_view value) noexcept {
+namespace {
+
+ProfileStatus checkKeyAndValue(std::string_view key, std::string_view value) noexcept {
     using namespace std::string_view_literals;
-    if (runtime::trimSpaces(section).empty() || holdsAny(section, "\r\n\0]"sv))
-        return ProfileStatus::BadSection;
     const auto keyStart = key.find_first_not_of(" \t");
     if (keyStart == std::string_view::npos || key[keyStart] == '[' || holdsAny(key, "\r\n\0="sv))
         return ProfileStatus::BadKey;
     if (holdsAny(value, "\r\n\0"sv)) return ProfileStatus::BadValue;
     return ProfileStatus::Ok;
+}
+
+} // namespace
+
+ProfileStatus checkEntry(std::string_view section, std::string_view key, std::string_view value) noexcept {
+    using namespace std::string_view_literals;
+    if (runtime::trimSpaces(section).empty() || holdsAny(section, "\r\n\0]"sv))
+        return ProfileStatus::BadSection;
+    return checkKeyAndValue(key, value);
 }
 
 std::string cutToChars(std::string_view utf8, std::size_t maxChars) {
@@ -104,16 +116,31 @@ ProfileBatch::ProfileBatch(std::string file) : file_(std::move(file)) {
 
 std::string ProfileBatch::read(std::string_view section, std::string_view key, std::string_view defaultValue,
                                std::size_t maxChars) const {
+    auto value = find(section, key, maxChars);
+    return value ? std::move(*value) : cutToChars(defaultValue, maxChars);
+}
+
+std::optional<std::string> ProfileBatch::find(std::string_view section, std::string_view key,
+                                              std::size_t maxChars) const {
     const auto value = doc_.get(section, key);
-    return cutToChars(value ? *value : defaultValue, maxChars);
+    if (!value) return std::nullopt;
+    return cutToChars(*value, maxChars);
 }
 
 ProfileStatus ProfileBatch::write(std::string_view section, std::string_view key, std::string_view value) {
-    const ProfileStatus status = checkEntry(section, key, value);
+    // A save writes the keys of one section after another: the section is checked and found once for them.
+    const bool sameSection = lastSectionId_ && section == lastSection_;
+    const ProfileStatus status = sameSection ? checkKeyAndValue(key, value) : checkEntry(section, key, value);
     if (status != ProfileStatus::Ok) return status;
     // Kept at the first write, so a batch that only reads never writes the file out in memory.
     if (read_ && !original_) original_ = doc_.toBytes();
-    doc_.set(section, key, value);
+    if (sameSection) {
+        doc_.set(*lastSectionId_, key, value);
+    } else {
+        doc_.set(section, key, value);
+        lastSection_ = section;
+        lastSectionId_ = doc_.findSection(section);
+    }
     dirty_ = true;
     return ProfileStatus::Ok;
 }
@@ -121,17 +148,24 @@ ProfileStatus ProfileBatch::write(std::string_view section, std::string_view key
 ProfileStatus ProfileBatch::commit() {
     if (!dirty_) return ProfileStatus::Ok;
     if (unreadable_) return ProfileStatus::IoError;
+    return replaceWith(doc_.toBytes());
+}
+
+ProfileStatus ProfileBatch::commitChanges() {
+    if (!dirty_) return ProfileStatus::Ok;
     std::string bytes = doc_.toBytes();
+    if (original_ && bytes == *original_) return ProfileStatus::Ok;
+    if (unreadable_) return ProfileStatus::IoError;
+    return replaceWith(std::move(bytes));
+}
+
+ProfileStatus ProfileBatch::replaceWith(std::string bytes) {
     const ProfileStatus status = fromFileStatus(replaceFileAtomically(file_, bytes));
     if (status == ProfileStatus::Ok) {
         original_ = std::move(bytes);
         dirty_ = false;
     }
     return status;
-}
-
-bool ProfileBatch::changesFile() const {
-    return dirty_ && !(original_ && doc_.toBytes() == *original_);
 }
 
 } // namespace profile

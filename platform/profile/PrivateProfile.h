@@ -54,24 +54,33 @@ public:
 
     std::string read(std::string_view section, std::string_view key, std::string_view defaultValue,
                      std::size_t maxChars = kProfileReadCap) const;
+    // The value as read() gives it, or nullopt when there is no such key.
+    std::optional<std::string> find(std::string_view section, std::string_view key,
+                                    std::size_t maxChars = kProfileReadCap) const;
     // Checks and keeps the write in memory.
     ProfileStatus write(std::string_view section, std::string_view key, std::string_view value);
     // Replaces the file when anything was written; Ok when nothing was. A file that existed but was
     // refused or could not be read is never replaced.
     ProfileStatus commit();
-    // False when the writes leave the file as it was read (a commit would rewrite the same bytes).
-    bool changesFile() const;
+    // As commit(), but Ok without a replace when the writes leave the file as it was read, so that an
+    // unchanged read-only file is no failure.
+    ProfileStatus commitChanges();
 
     const std::string& file() const noexcept { return file_; }
     bool pending() const noexcept { return dirty_; }
 
 private:
+    ProfileStatus replaceWith(std::string bytes);
+
     std::string file_;
     IniDocument doc_;
     bool read_ = false; // the file was there and read
     bool unreadable_ = false;
     bool dirty_ = false;
     std::optional<std::string> original_; // the file as read, as the document writes it
+    // The section last written, checked and found.
+    std::string lastSection_;
+    std::optional<IniDocument::SectionId> lastSectionId_;
 };
 
 // The first maxChars characters of UTF-8 text.

@@ -2,6 +2,8 @@
 #include "platform/runtime/Text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace runtime {
 
@@ -58,37 +60,80 @@ std::u32string toU32(std::string_view utf8) {
     return out;
 }
 
-std::string toUtf8(char32_t c) {
-    std::string out;
+std::size_t encodeUtf8(char32_t c, char* out) noexcept {
     if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        out[0] = static_cast<char>(c);
+        return 1;
     }
-    return out;
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+std::string toUtf8(char32_t c) {
+    char bytes[4];
+    return std::string(bytes, encodeUtf8(c, bytes));
 }
 
 std::string toUtf8(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());
+    char bytes[4];
     for (char32_t c : text)
-        out += toUtf8(c);
+        out.append(bytes, encodeUtf8(c, bytes));
     return out;
+}
+
+namespace {
+
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+uint64_t wordAt(std::string_view bytes, std::size_t i) noexcept {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    return word;
+}
+
+} // namespace
+
+bool isAscii(std::string_view bytes) noexcept {
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        if ((wordAt(bytes, i) & kHighBits) != 0) return false;
+    }
+    for (; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+    }
+    return true;
 }
 
 bool isValidUtf8(std::string_view bytes) noexcept {
     for (std::size_t i = 0; i < bytes.size();) {
-        // Runs of ASCII, most of any text the program reads, need no decoding.
+        // Runs of ASCII, most of any text the program reads, need no decoding: a line's worth or eight bytes
+        // at a time.
+        if (i + 32 <= bytes.size() &&
+            ((wordAt(bytes, i) | wordAt(bytes, i + 8) | wordAt(bytes, i + 16) | wordAt(bytes, i + 24)) &
+             kHighBits) == 0) {
+            i += 32;
+            continue;
+        }
+        if (i + 8 <= bytes.size() && (wordAt(bytes, i) & kHighBits) == 0) {
+            i += 8;
+            continue;
+        }
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;
@@ -136,16 +181,29 @@ std::u32string foldCase(std::u32string_view text) {
 bool equalsNoCase(std::string_view a, std::string_view b) {
     // No letter outside ASCII folds into ASCII or out of it, so where one side is ASCII the bytes decide,
     // without a copy of either.
-    const auto ascii = [](std::string_view text) {
-        return std::all_of(text.begin(), text.end(),
-                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
-    if (ascii(a) || ascii(b)) {
+    if (isAscii(a) || isAscii(b)) {
         const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                                   [&](char x, char y) { return lower(x) == lower(y); });
     }
     return foldCase(toU32(a)) == foldCase(toU32(b));
+}
+
+void appendFolded(std::string_view utf8, std::string& out) {
+    char bytes[4];
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            out += lead >= 'A' && lead <= 'Z' ? static_cast<char>(lead - 'A' + 'a') : static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        const std::size_t len = sequenceAt(utf8, i, c);
+        if (len == 0) c = lead; // as toU32 reads it
+        out.append(bytes, encodeUtf8(foldCase(c), bytes));
+        i += len == 0 ? 1 : len;
+    }
 }
 
 std::string_view trimSpaces(std::string_view text) noexcept {

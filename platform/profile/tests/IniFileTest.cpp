@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/profile/IniFile.h"
@@ -88,6 +89,44 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Windows1252FileLosesItsLastMarkingByte", "[S]\r\na=\xC3\xA9\r\nb=\xE9\r\n", "b", "x",
                      "x", "[S]\r\na=\xC3\x83\xC2\xA9\r\nb=x\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A document holds its lines in buffers of its own: a copy, or the document moved out of, edited after the
+// original has gone, writes what the original would have written.
+TEST(IniDocument, ACopyOrAMovedDocumentEditsAsTheOriginalWould) {
+    const std::vector<std::string> files{kUtf8File, kCp1252File, "\xEF\xBB\xBF[S]\rb=1"};
+    const auto before = [](IniDocument& doc) { doc.set("S", "b", "changed"); };
+    const auto after = [](IniDocument& doc) {
+        doc.set("S", "new", "v");
+        doc.set("U", "k", kCyrillic); // a Windows-1252 file becomes UTF-8
+    };
+    for (const std::string& file : files) {
+        IniDocument expected = IniDocument::fromBytes(file);
+        before(expected);
+        after(expected);
+
+        auto original = std::make_optional(IniDocument::fromBytes(file));
+        before(*original);
+        IniDocument copy = *original;
+        IniDocument moved = std::move(*original);
+        original.reset();
+        after(copy);
+        after(moved);
+        EXPECT_EQ(copy.toBytes(), expected.toBytes()) << file;
+        EXPECT_EQ(moved.toBytes(), expected.toBytes()) << file;
+        EXPECT_EQ(copy.get("T", "c"), expected.get("T", "c")) << file;
+    }
+}
+
+// A section's keys are looked at when the section is first read: one first read after a write turned the
+// file into UTF-8 still finds a key whose name was Windows-1252.
+TEST(IniDocument, AKeyReadFirstAfterTheFileTurnedIntoUtf8IsFound) {
+    IniDocument doc = IniDocument::fromBytes("[S]\r\na=1\r\n[T]\r\n\xE9t\xE9=2\r\n");
+    doc.set("S", "b", kCyrillic);
+    ASSERT_EQ(doc.encoding(), IniEncoding::Utf8);
+    EXPECT_EQ(doc.get("T", "\xC3\xA9t\xC3\xA9"), "2");
+    EXPECT_EQ(doc.get("t", "\xC3\x89T\xC3\x89"), "2");
+    EXPECT_EQ(doc.toBytes(), "[S]\r\na=1\r\nb=" + kCyrillic + "\r\n[T]\r\n\xC3\xA9t\xC3\xA9=2\r\n");
+}
 
 namespace {
 

@@ -2,13 +2,16 @@
 // line end read, the read cap, and the writes it refuses.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <clocale>
 #include <locale>
 #include <sys/stat.h>
+#include <vector>
 
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/testing/TempFolder.h"
 #include "platform/runtime/Convert.h"
+#include "platform/runtime/RuntimeError.h"
 
 using namespace profile;
 using profile::testing::TempFolder;
@@ -226,6 +229,37 @@ TEST(ProfileBatch, KeysAddedInTurnKeepTheirOrderAndTheSectionsRemarks) {
               "[A]\r\nk=2\r\nK=dup\r\nx=x\r\ny=y\r\nz=z\r\n; end of A\r\n[B]\r\nb=1\r\n");
 }
 
+// A batch finds the section it wrote last without a lookup: writes that go from section to section and
+// back, new sections among them and a value that turns the file into UTF-8 midway, land where they belong.
+TEST(ProfileBatch, WritesFromSectionToSectionLandInTheirOwn) {
+    TempFolder dir;
+    const std::string file = dir.write("f.ini", "[A]\r\na=\xE9\r\n[B]\r\nb=1\r\n");
+    ProfileBatch batch(file);
+    const std::vector<std::array<const char*, 3>> writes{{"A", "x", "1"},        {"B", "y", "2"},
+                                                         {"A", "z", "\xD0\x94"}, {"C", "c", "3"},
+                                                         {"B", "b", "4"},        {"c", "d", "5"}};
+    for (const auto& [section, key, value] : writes)
+        ASSERT_EQ(batch.write(section, key, value), ProfileStatus::Ok);
+    ASSERT_EQ(batch.commit(), ProfileStatus::Ok);
+    EXPECT_EQ(TempFolder::readFile(file),
+              "[A]\r\na=\xC3\xA9\r\nx=1\r\nz=\xD0\x94\r\n[B]\r\nb=4\r\ny=2\r\n[C]\r\nc=3\r\nd=5\r\n");
+}
+
+// A section found in one document names nothing in another: a write through it is refused.
+TEST(IniDocument, AWriteToASectionOfAnotherDocumentIsRefused) {
+    const IniDocument big = IniDocument::fromBytes("[A]\r\n[B]\r\n[C]\r\n");
+    IniDocument small = IniDocument::fromBytes("[A]\r\n");
+    const auto c = big.findSection("C");
+    ASSERT_TRUE(c);
+    try {
+        small.set(*c, "k", "v");
+        FAIL() << "no error raised";
+    } catch (const runtime::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), runtime::err::kInvalidCall);
+    }
+    EXPECT_EQ(small.toBytes(), "[A]\r\n");
+}
+
 TEST(ProfileBatch, ReadsBackBeforeCommitWhatTheFileWillGive) {
     TempFolder dir;
     const std::string file = dir.file("f.ini");
@@ -240,6 +274,22 @@ TEST(ProfileBatch, ReadsBackBeforeCommitWhatTheFileWillGive) {
     EXPECT_EQ(quotedBefore, "q");
     EXPECT_EQ(spacedBefore, "v");
     EXPECT_EQ(TempFolder::readFile(file), "[S]\r\nquoted=\"q\"\r\nspaced=  v  \r\n");
+}
+
+// What a band's save relies on: writes that leave a read-only file as it was read are no failure, and the
+// file is not replaced; a write that changes it is refused as read-only.
+TEST(ProfileBatch, CommitChangesReplacesTheFileOnlyWhenTheWritesChangeIt) {
+    TempFolder dir;
+    const std::string text = "[S]\r\nk = 1\r\n";
+    const std::string file = dir.write("f.ini", text);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    ProfileBatch same(file);
+    ASSERT_EQ(same.write("S", "k", "1"), ProfileStatus::Ok);
+    EXPECT_EQ(same.commitChanges(), ProfileStatus::Ok);
+    ProfileBatch changed(file);
+    ASSERT_EQ(changed.write("S", "k", "2"), ProfileStatus::Ok);
+    EXPECT_EQ(changed.commitChanges(), ProfileStatus::ReadOnly);
+    EXPECT_EQ(TempFolder::readFile(file), text);
 }
 
 TEST(ProfileBatch, NothingWrittenLeavesTheFileAlone) {
