@@ -6,7 +6,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -262,12 +261,8 @@ void appendNumbered(std::string& text, std::string_view prefix, int64_t number) 
 }
 
 std::string numbered(std::string_view prefix, int64_t number) {
-    std::array<char, 20> digits;
-    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-    const auto length = static_cast<std::size_t>(end - digits.data());
-    std::string text(prefix.size() + length, '\0');
-    std::memcpy(text.data(), prefix.data(), prefix.size());
-    std::memcpy(text.data() + prefix.size(), digits.data(), length);
+    std::string text;
+    appendNumbered(text, prefix, number);
     return text;
 }
 
