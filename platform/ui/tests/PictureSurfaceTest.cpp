@@ -204,6 +204,11 @@ TEST(PictureSurface, AResizeWhileThePersistentImageIsOnKeepsDrawingIntoTheNewBuf
 
 namespace {
 
+// A pen's width in pixels and its style (0 solid, 1 dash, 3 dash-dot).
+struct Pen {
+    int16_t width, style;
+};
+
 // A trace of n points wandering over and beyond a 200 x 100 picture, with points that have no pixel.
 std::vector<ui::ScalePoint> wanderingTrace(int n, unsigned seed) {
     std::mt19937 rng(seed);
@@ -225,9 +230,6 @@ std::vector<ui::ScalePoint> wanderingTrace(int n, unsigned seed) {
 // overlaps of a mode that inverts come out alike, and a point without a pixel is left out.
 TEST(PictureSurface, APolylineDrawsWhatLineToEachPointDraws) {
     const auto points = wanderingTrace(400, 7);
-    struct Pen {
-        int16_t width, style;
-    };
     for (int16_t mode = ui::rop::kBlack; mode <= ui::rop::kWhite; ++mode) {
         for (const Pen pen : {Pen{1, 0}, Pen{3, 0}, Pen{1, 1}, Pen{1, 3}}) {
             for (const bool persistent : {false, true}) {
@@ -314,10 +316,6 @@ QPainter::CompositionMode compositionFor(int16_t mode) {
         QPainter::RasterOp_SourceOrDestination,     QPainter::RasterOp_SetDestination};
     return kModes[mode - 1];
 }
-
-struct Pen {
-    int16_t width, style; // style 0 solid, 1 dash, 3 dash-dot
-};
 
 // A surface and the raster engine's own painter on an image alike, in one raster mode and pen: whatever
 // both are given to draw, the pictures must come out the same.
