@@ -78,6 +78,7 @@ public:
     void KeepImage(uint64_t) override {}
     bool RestoreImage(uint64_t) override { return false; }
     bool Visible() const override { return true; }
+    bool OnScreen() const override { return true; }
     void setVisible(bool) override {}
     void ZOrder(int16_t) override {}
 
@@ -201,6 +202,8 @@ public:
         benchmark::DoNotOptimize(&callback);
     }
     bool KillTimer(const void*, int32_t) override { return true; }
+    void SetIdleWatch(const void*, Callback) override {}
+    void KillIdleWatch(const void*) override {}
 };
 
 struct NotMinimised final : display::DisplayShell {

@@ -121,6 +121,10 @@ public:
 
     virtual bool Visible() const = 0;
     virtual void setVisible(bool on) = 0;
+    // Some of the picture can be seen: it is shown, its window is shown and not minimised, and the
+    // window's edge does not cut it off (a window layout that ends above it). What cannot be seen need
+    // not be drawn.
+    virtual bool OnScreen() const = 0;
     // 0 brings the picture in front of its siblings, 1 puts it behind them.
     virtual void ZOrder(int16_t position = 0) = 0;
 };

@@ -81,6 +81,11 @@ void PictureBox::setVisible(bool on) {
     host().showPage(on ? this : nullptr);
 }
 
+bool PictureBox::OnScreen() const {
+    const QWidget* shown = host().widget();
+    return shown->isVisible() && !shown->window()->isMinimized() && !shown->visibleRegion().isEmpty();
+}
+
 void PictureBox::showPage(PictureBox* madeVisible) {
     PictureBox* shown = madeVisible;
     if (!shown) {

@@ -42,6 +42,7 @@ public:
     // "AutoRedraw on", "AutoRedraw off", "Visible", "Hidden", "ZOrder" (to the front), in order.
     std::vector<std::string> events;
     double containerScaleHeight = 6000;
+    bool onScreen = true;
 
     // What was drawn since the last Cls.
     std::vector<Drawn> sinceCls() const {
@@ -197,6 +198,7 @@ public:
         events.push_back(on ? "Visible" : "Hidden");
     }
     void ZOrder(int16_t position = 0) override { events.push_back(position == 0 ? "ZOrder" : "ZOrder back"); }
+    bool OnScreen() const override { return onScreen; }
 
 private:
     [[noreturn]] static void invalid(const char* source) {
