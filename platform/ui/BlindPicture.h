@@ -40,20 +40,11 @@ public:
     int32_t BackColor() const override { return back_; }
     void setBackColor(int32_t bgr) override { back_ = bgr; }
     int16_t DrawMode() const override { return mode_; }
-    void setDrawMode(int16_t mode) override {
-        if (mode < rop::kBlack || mode > rop::kWhite) invalid("DrawMode");
-        mode_ = mode;
-    }
+    void setDrawMode(int16_t mode) override { mode_ = checkedDrawMode(mode); }
     int16_t DrawWidth() const override { return width_; }
-    void setDrawWidth(int16_t pixels) override {
-        if (pixels < 1) invalid("DrawWidth");
-        width_ = pixels;
-    }
+    void setDrawWidth(int16_t pixels) override { width_ = checkedDrawWidth(pixels); }
     int16_t DrawStyle() const override { return style_; }
-    void setDrawStyle(int16_t style) override {
-        if (style < 0 || style > 5) invalid("DrawStyle");
-        style_ = style;
-    }
+    void setDrawStyle(int16_t style) override { style_ = checkedDrawStyle(style); }
     std::string FontName() const override { return seen_.FontName(); }
     void setFontName(const std::string&) override { refuse("FontName"); }
     double FontSize() const override { return seen_.FontSize(); }
@@ -103,9 +94,6 @@ public:
     void ZOrder(int16_t) override {}
 
 private:
-    [[noreturn]] static void invalid(const char* source) {
-        runtime::raise(runtime::err::kInvalidPropertyValue, source, "Invalid property value");
-    }
     [[noreturn]] static void refuse(const char* source) {
         runtime::raise(runtime::err::kInvalidCall, source);
     }

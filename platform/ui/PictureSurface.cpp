@@ -132,20 +132,15 @@ void PictureSurface::setFontPointSize(double points) {
 }
 
 void PictureSurface::setDrawMode(int16_t mode) {
-    if (mode < 1 || mode > 16)
-        runtime::raise(err::kInvalidPropertyValue, "DrawMode", "Invalid property value");
-    drawMode_ = mode;
+    drawMode_ = checkedDrawMode(mode);
 }
 
 void PictureSurface::setDrawWidth(int16_t w) {
-    if (w < 1) runtime::raise(err::kInvalidPropertyValue, "DrawWidth", "Invalid property value");
-    drawWidth_ = w;
+    drawWidth_ = checkedDrawWidth(w);
 }
 
 void PictureSurface::setDrawStyle(int16_t style) {
-    if (style < 0 || style > 5)
-        runtime::raise(err::kInvalidPropertyValue, "DrawStyle", "Invalid property value");
-    drawStyle_ = style;
+    drawStyle_ = checkedDrawStyle(style);
 }
 
 QPointF PictureSurface::toPixels(double x, double y) const {

@@ -5,48 +5,48 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/runtime/RuntimeError.h"
+#include "platform/ui/Picture.h"
 
 namespace ui {
 
 PixelOp PixelOp::of(int16_t mode, uint32_t pen) {
+    checkedDrawMode(mode);
     const auto apply = [&](uint32_t d) -> uint32_t {
         const uint32_t p = pen;
         switch (mode) {
-        case 1:
+        case rop::kBlack:
             return 0;
-        case 2:
+        case rop::kNotMergePen:
             return ~(d | p);
-        case 3:
+        case rop::kMaskNotPen:
             return d & ~p;
-        case 4:
+        case rop::kNotCopyPen:
             return ~p;
-        case 5:
+        case rop::kMaskPenNot:
             return p & ~d;
-        case 6:
+        case rop::kInvert:
             return ~d;
-        case 7:
+        case rop::kXorPen:
             return d ^ p;
-        case 8:
+        case rop::kNotMaskPen:
             return ~(d & p);
-        case 9:
+        case rop::kMaskPen:
             return d & p;
-        case 10:
+        case rop::kNotXorPen:
             return ~(d ^ p);
-        case 11:
-            return d;
-        case 12:
-            return d | ~p;
-        case 13:
-            return p;
-        case 14:
-            return p | ~d;
-        case 15:
-            return d | p;
-        case 16:
-            return ~0u;
+        case rop::kNop:
         default:
-            runtime::raise(runtime::err::kInvalidPropertyValue, "DrawMode", "Invalid property value");
+            return d;
+        case rop::kMergeNotPen:
+            return d | ~p;
+        case rop::kCopyPen:
+            return p;
+        case rop::kMergePenNot:
+            return p | ~d;
+        case rop::kMergePen:
+            return d | p;
+        case rop::kWhite:
+            return ~0u;
         }
     };
     // Per bit the mode gives one value over a clear screen bit and one over a set one.
