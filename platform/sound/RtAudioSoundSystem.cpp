@@ -136,24 +136,30 @@ private:
         auto* self = static_cast<RtStream*>(user);
         tReporting = self;
         const auto count = static_cast<int32_t>(frames);
-        if (!self->failed_.load(std::memory_order_relaxed) && self->errorSeen_) {
-            // The period's samples were never read or written: nothing of it reaches the buffer.
-            self->errorSeen_ = false;
-            if (++self->failedPeriods_ >= kFailedPeriodsToLose)
-                self->failed_.store(true, std::memory_order_release);
+        const auto silence = [&] {
             if (self->direction_ == Direction::Playback)
                 std::fill_n(static_cast<int16_t*>(out), count * self->buffer_->channels(), int16_t{0});
-            if (!self->failed_.load(std::memory_order_relaxed)) return 0;
+        };
+        if (self->errorSeen_ && !self->lost()) {
+            // The last period's samples were never read or written: nothing of it reaches the buffer.
+            self->errorSeen_ = false;
+            if (++self->failedPeriods_ < kFailedPeriodsToLose) {
+                silence();
+                return 0;
+            }
+            self->failed_.store(true, std::memory_order_release);
         }
-        if (self->failed_.load(std::memory_order_relaxed)) {
+        if (self->lost()) {
             // A device that is gone fails at once, every time: rest until the stream is closed rather
             // than spin on it.
             self->released_.wait(false);
-            if (self->direction_ == Direction::Playback)
-                std::fill_n(static_cast<int16_t*>(out), count * self->buffer_->channels(), int16_t{0});
+            silence();
             return 0;
         }
-        self->failedPeriods_ = 0;
+        if (self->failedPeriods_ != 0) {
+            self->failedPeriods_ = 0;
+            self->reason_.clear();
+        }
         if (self->direction_ == Direction::Capture)
             self->buffer_->deviceCapture(static_cast<const int16_t*>(in), count);
         else
@@ -168,8 +174,7 @@ private:
         RtStream* self = tReporting;
         if (!self) return;
         self->errorSeen_ = true;
-        if (self->reason_.empty() && !self->failed_.load(std::memory_order_relaxed))
-            self->reason_ = withoutRoutine(text);
+        if (self->reason_.empty() && !self->lost()) self->reason_ = withoutRoutine(text);
     }
 
     RtAudio::Api api_;

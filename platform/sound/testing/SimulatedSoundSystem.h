@@ -1,5 +1,6 @@
 // A simulated sound card for tests: capture from a test's source, playback recorded, both driven by
-// a virtual clock the test advances, with drift, injected failures and a stuck status.
+// a virtual clock the test advances (timer events too), with drift, capture in bursts, injected failures,
+// a stuck status and a server that goes away and comes back.
 #pragma once
 
 #include <cstdint>
