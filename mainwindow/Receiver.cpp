@@ -180,7 +180,8 @@ void Receiver::EncoderSwitchChanged() {
 
 void Receiver::StartSound() {
     NerixDX8& engine = must(SoundCard, "frmMain.SoundCard");
-    int32_t status = engine.Prepared() ? 0 : engine.PrepareDevices();
+    // An engine in action whose devices were lost opens them itself, and tells nothing of a retry that fails.
+    int32_t status = engine.Prepared() || engine.InAction() ? 0 : engine.PrepareDevices();
     if (status == 0) status = engine.StartSound();
     if (status != 0) {
         views_.Window.setPowerChoice(1, true);

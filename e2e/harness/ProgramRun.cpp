@@ -60,6 +60,10 @@ std::uintmax_t sizeOf(const fs::path& file) {
 
 } // namespace
 
+long long cpuTicks(pid_t pid) {
+    return progressOf(pid).ticks;
+}
+
 Servers* Servers::get(std::string* why) {
     static std::unique_ptr<Servers> servers;
     static std::string failure;

@@ -33,6 +33,11 @@ public:
     Screen& screen() { return *screen_; }
     const std::filesystem::path& folder() const { return folder_; }
 
+    // The sound server ends as a crash ends it, and a new one takes its place on the same socket, as a
+    // desktop's server does when it restarts.
+    void killSound() { sound_->kill(); }
+    void startSound() { sound_ = std::make_unique<SoundServer>(folder_); }
+
     ~Servers();
 
 private:
@@ -120,6 +125,9 @@ struct ProcessEntry {
     std::string state;
 };
 std::vector<ProcessEntry> processes();
+
+// The CPU time of all the process's threads, in clock ticks; -1 once it is gone.
+long long cpuTicks(pid_t pid);
 
 // A close or a start may take long on a loaded machine, but a program that makes no progress is stuck:
 // a wait goes on while the program's CPU time or its trace grows, or it waits for a core or the disk,

@@ -123,4 +123,20 @@ TEST_F(ReceiverStartUp, TheReadoutsRefreshABlocksRedrawAndThePowerButtonReachThe
     EXPECT_EQ(effects.back(), "Close");
 }
 
+// A sound server that went away while the receiver was on leaves it on: a start meanwhile is left to
+// the engine's own retries, which tell nothing and keep the power where it is.
+TEST_F(ReceiverStartUp, AStartWhileTheSoundDevicesAreLostKeepsThePowerOn) {
+    mainwindow::Receiver& r = make();
+    r.Form_Load();
+    r.optPwr_Click(0);
+    sound.advance(10 * 2048);
+    sound.loseServer("Connection terminated");
+    sound.advance(sound::testing::SimulatedSoundSystem::kTicksPerSecond);
+    ASSERT_TRUE(r.SoundCard->DeviceLost());
+    effects.clear();
+    EXPECT_NO_THROW(r.StartSound());
+    EXPECT_TRUE(r.SoundCard->InAction());
+    EXPECT_TRUE(effects.empty()) << effects.front();
+}
+
 } // namespace
