@@ -10,26 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/profile/IniText.h"
+
 namespace profile {
-
-// An INI file is UTF-8 when all of it is valid UTF-8, Windows-1252 otherwise. A write keeps that
-// reading true for every other line of the file.
-enum class IniEncoding { Utf8, Windows1252 };
-
-IniEncoding detectEncoding(std::string_view bytes) noexcept;
-// The bytes as UTF-8 text.
-std::string decodeText(std::string_view bytes, IniEncoding encoding);
-// UTF-8 text as bytes of the encoding; a character Windows-1252 cannot hold becomes "?".
-std::string encodeText(std::string_view utf8, IniEncoding encoding);
-// Whether every character of the UTF-8 text exists in Windows-1252.
-bool fitsWindows1252(std::string_view utf8);
-// The bytes as UTF-8 text: valid UTF-8 stays, every other byte is taken as a Windows-1252 character
-// (a Latin-1 file name handed on as bytes).
-std::string repairUtf8(std::string_view bytes);
-
-// Why bytes are no text this layer reads: nullopt for text; "UTF-16" or "NUL" otherwise.
-enum class TextRefusal { Utf16, NotText };
-std::optional<TextRefusal> refuseText(std::string_view bytes) noexcept;
 
 // Sections and keys match without regard to letter case; the first section of a name and the first key
 // of a name in it answer.
