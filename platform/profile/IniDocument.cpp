@@ -2,6 +2,7 @@
 #include "platform/profile/IniDocument.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -13,6 +14,9 @@
 namespace profile {
 
 namespace {
+
+// By Eol; a read line's end is its own.
+constexpr std::array<std::string_view, 4> kEolText{"", "", "\r\n", "\r"};
 
 // A value as it reads back: blanks around it removed, then one pair of enclosing quotes dropped.
 std::string_view readValue(std::string_view written) {
@@ -81,15 +85,33 @@ IniDocument IniDocument::fromBytes(std::string_view bytes) {
     std::size_t index = 0, current = 0; // the line, and the section it is in
     for (std::size_t pos = 0; pos < size; ++index) {
         const auto* found = static_cast<const char*>(std::memchr(data + pos, lineEnd, size - pos));
-        const std::size_t next = found == nullptr ? size : static_cast<std::size_t>(found - data) + 1;
+        std::size_t next = found == nullptr ? size : static_cast<std::size_t>(found - data) + 1;
         std::size_t contentEnd = found == nullptr ? size : next - 1;
-        if (!crOnly && found != nullptr && contentEnd > pos && data[contentEnd - 1] == '\r') --contentEnd;
-        const Eol eol = next - contentEnd == 2     ? Eol::CrLf
-                        : next == contentEnd       ? Eol::None
-                        : data[contentEnd] == '\n' ? Eol::Lf
-                                                   : Eol::Cr;
+        if (!crOnly) {
+            // One more text-mode copy of a CR LF file makes CR CR LF, or LF CR where the copy took the
+            // lines for LF ones: every CR at a line break belongs to it, or each value would end in one.
+            // The CRs that end a file cut short of its last LF are its last line's end as well, so that
+            // the line reads the same once a write gives it the LF.
+            while (contentEnd > pos && data[contentEnd - 1] == '\r')
+                --contentEnd;
+            // A CR after the LF starts the next line's end when CRs and an LF are all that line holds:
+            // a blank line keeps its own CR LF, and a key added after the line goes in before it.
+            if (found != nullptr && next < size && data[next] == '\r') {
+                std::size_t after = next;
+                while (after < size && data[after] == '\r')
+                    ++after;
+                if (after == size || data[after] != '\n') ++next;
+            }
+        }
         Line& line = doc.lines_[index];
-        line = Line{pos, contentEnd - pos, 0, 0, eol, false};
+        line = Line{pos,
+                    contentEnd - pos,
+                    0,
+                    0,
+                    contentEnd,
+                    runtime::checkedNarrow<uint32_t>(next - contentEnd),
+                    next == contentEnd ? Eol::None : Eol::Read,
+                    false};
         const char* first = data + pos;
         const char* const end = data + contentEnd;
         pos = next;
@@ -129,6 +151,16 @@ IniDocument IniDocument::fromBytes(std::string_view bytes) {
 std::string_view IniDocument::textOf(const Line& line) const {
     if (line.owned) return owned_[line.start];
     return std::string_view(bytes_).substr(line.start, line.length);
+}
+
+std::string_view IniDocument::eolOf(const Line& line) const {
+    if (line.eol == Eol::Read) return std::string_view(bytes_).substr(line.eolAt, line.eolLength);
+    return kEolText[static_cast<std::size_t>(line.eol)];
+}
+
+bool IniDocument::breaksLine(const Line& line) const {
+    // Only a file of CR alone has lines that end without LF, but for a last one cut short.
+    return line.eol != Eol::None && (newline_ == Eol::Cr || eolOf(line).find('\n') != std::string_view::npos);
 }
 
 bool IniDocument::sameName(const Entry& e, uint64_t hash, std::size_t section,
@@ -264,7 +296,7 @@ std::size_t IniDocument::headerCount() const noexcept {
 
 bool IniDocument::endsWithLineBreak() const noexcept {
     const std::size_t last = lastLine();
-    return last != kNone && lines_[last].eol != Eol::None;
+    return last != kNone && breaksLine(lines_[last]);
 }
 
 } // namespace profile

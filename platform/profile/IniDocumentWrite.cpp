@@ -1,7 +1,6 @@
 // Editing one INI document and writing it back, every line the edits leave alone kept byte for byte.
 #include "platform/profile/IniDocument.h"
 
-#include <array>
 #include <utility>
 
 #include "platform/profile/IniNames.h"
@@ -10,15 +9,9 @@
 
 namespace profile {
 
-namespace {
-
-constexpr std::array<std::string_view, 4> kEolText{"", "\n", "\r\n", "\r"};
-
-} // namespace
-
 std::size_t IniDocument::addLine(std::string text, Eol eol) {
     owned_.push_back(std::move(text));
-    lines_.push_back(Line{owned_.size() - 1, 0, 0, 0, eol, true});
+    lines_.push_back(Line{owned_.size() - 1, 0, 0, 0, 0, 0, eol, true});
     return lines_.size() - 1;
 }
 
@@ -28,7 +21,7 @@ void IniDocument::replaceText(Line& line, std::string text) {
         return;
     }
     owned_.push_back(std::move(text));
-    line = Line{owned_.size() - 1, 0, 0, 0, line.eol, true};
+    line = Line{owned_.size() - 1, 0, 0, 0, line.eolAt, line.eolLength, line.eol, true};
 }
 
 std::string IniDocument::makeKeyLine(std::string_view key, std::string_view value) const {
@@ -59,12 +52,18 @@ void IniDocument::convertToUtf8() {
     for (Line& line : lines_) {
         if (line.owned) {
             owned_[line.start] = decodeText(owned_[line.start], encoding_);
-            continue;
+        } else {
+            const std::size_t start = converted.size();
+            appendDecoded(textOf(line), encoding_, converted);
+            line.start = start;
+            line.length = converted.size() - start;
         }
-        const std::size_t start = converted.size();
-        appendDecoded(textOf(line), encoding_, converted);
-        line.start = start;
-        line.length = converted.size() - start;
+        // A replaced line's end, too, lies in the bytes about to go.
+        if (line.eol == Eol::Read) {
+            const std::string_view eol = eolOf(line);
+            line.eolAt = converted.size();
+            converted += eol;
+        }
     }
     bytes_ = std::move(converted);
     encoding_ = IniEncoding::Utf8;
@@ -90,7 +89,7 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
         convertToUtf8();
 
     // The last line of the file gets the line break it may lack, so the new header starts a line.
-    if (const std::size_t last = lastLine(); last != kNone && lines_[last].eol == Eol::None)
+    if (const std::size_t last = lastLine(); last != kNone && !breaksLine(lines_[last]))
         lines_[last].eol = newline_;
     std::string header = "[";
     header += sectionText;
@@ -135,7 +134,7 @@ void IniDocument::set(SectionId section, std::string_view key, std::string_view 
     const std::size_t before = !sec.added.empty()        ? sec.added.back()
                                : sec.keysEnd > sec.begin ? sec.keysEnd - 1
                                                          : sec.header;
-    if (lines_[before].eol == Eol::None) lines_[before].eol = newline_;
+    if (!breaksLine(lines_[before])) lines_[before].eol = newline_;
     const std::size_t line = addLine(makeKeyLine(keyText, valueText), newline_);
     sections_[number].added.push_back(line);
     addEntry(keyHash, number, foldedKey.view(), line);
@@ -152,7 +151,7 @@ std::string IniDocument::assemble(bool asUtf8) const {
             appendDecoded(textOf(line), encoding_, out);
         else
             out += textOf(line);
-        out += kEolText[static_cast<std::size_t>(line.eol)];
+        out += eolOf(line);
     });
     return out;
 }
