@@ -105,14 +105,15 @@ std::string repairUtf8(std::string_view bytes) {
 
 std::optional<TextRefusal> refuseText(std::string_view bytes) noexcept {
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return TextRefusal::Utf16;
-    // UTF-16 without a mark shows as NUL bytes at every other place; NUL bytes anywhere else are binary.
-    bool even = false, odd = false;
-    for (auto i = bytes.find('\0'); i != std::string_view::npos && !(even && odd);
-         i = bytes.find('\0', i + 1))
-        (i % 2 == 0 ? even : odd) = true;
-    if (even && odd) return TextRefusal::NotText;
-    if (even || odd) return TextRefusal::Utf16;
-    return std::nullopt;
+    // UTF-16 without a mark shows as NUL bytes at every other place, the high byte of every ASCII
+    // character: at least half the places of one parity in a file whose brackets, "=" and line ends are
+    // ASCII. A few NUL bytes in 8-bit text, or NUL bytes at both parities, are binary.
+    std::size_t even = 0, odd = 0;
+    for (auto i = bytes.find('\0'); i != std::string_view::npos; i = bytes.find('\0', i + 1))
+        ++(i % 2 == 0 ? even : odd);
+    if (even == 0 && odd == 0) return std::nullopt;
+    if ((even == 0 || odd == 0) && (even + odd) * 4 >= bytes.size()) return TextRefusal::Utf16;
+    return TextRefusal::NotText;
 }
 
 } // namespace profile
