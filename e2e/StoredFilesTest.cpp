@@ -1,5 +1,6 @@
 // Stored files as one more text-mode copy leaves them: a settings file and the band plan in use whose
 // lines end in CR CR LF start the saved receiver on the saved band, and the close keeps every value.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -54,18 +55,28 @@ Keys keysOf(const std::string& text) {
     return keys;
 }
 
-// Each key of the file as it was holds its value in the file after the close, once; the keys the close
-// adds are new lines.
-void expectEveryValueKept(const std::string& before, const std::string& after, const std::string& what) {
+// Each key of the file as it was is in the file after the close once, and holds its value unless the run
+// sets it from the receiver (the names listed); the keys the close adds are new lines.
+void expectEveryValueKept(const std::string& before, const std::string& after, const std::string& what,
+                          const std::vector<std::string>& setByTheRun = {}) {
     const Keys was = keysOf(before), now = keysOf(after);
     for (const auto& [name, value] : was) {
-        EXPECT_EQ(now.count(name), 1u) << what << " [" << name.first << "] " << name.second;
+        const std::string where = what + " [" + name.first + "] " + name.second;
+        EXPECT_EQ(now.count(name), 1u) << where;
         const auto it = now.find(name);
-        if (it != now.end()) {
-            EXPECT_EQ(it->second, value) << what << " [" << name.first << "] " << name.second;
-        }
+        if (it == now.end() || std::find(setByTheRun.begin(), setByTheRun.end(),
+                                         name.first + "/" + name.second) != setByTheRun.end())
+            continue;
+        EXPECT_EQ(it->second, value) << where;
     }
 }
+
+// What the close writes from the receiver's state into the band in use: that the band is the current one
+// at its index, and the sub-band's selection and settings as the receiver holds them.
+const std::vector<std::string> kSetByTheRun{
+    "MainBand/Active",        "MainBand/Index",     "MainBand/ActiveSubBand",
+    "SubBand.0/ActivePreset", "SubBand.0/TuneStep", "SubBand.0/FilterHi",
+    "SubBand.0/FilterLo",     "SubBand.0/AGCMode",  "SubBand.0/NotchMode"};
 
 TEST_F(StoredFiles, SettingsAndABandPlanWithCrCrLfLinesStartTheSavedReceiverAndKeepEveryValue) {
     const std::string plan = crCrLf(testBandPlan(kSubBandHz, Sideband::Usb, kPresetHz, Sideband::Usb));
@@ -89,7 +100,7 @@ TEST_F(StoredFiles, SettingsAndABandPlanWithCrCrLfLinesStartTheSavedReceiverAndK
     const std::string savedSettings = readFile(sandbox_.settingsFile());
     const std::string savedPlan = readFile(sandbox_.home() / kTestBandFile);
     expectEveryValueKept(settings, savedSettings, "settings");
-    expectEveryValueKept(plan, savedPlan, "band plan");
+    expectEveryValueKept(plan, savedPlan, "band plan", kSetByTheRun);
     // The lines whose values stayed keep their own bytes.
     for (const char* line : {"\nSDRModelNo=13\r\r\n", "\nAutoStartSDR=True\r\r\n"})
         EXPECT_NE(savedSettings.find(line), std::string::npos) << line;
