@@ -66,7 +66,7 @@ IniDocument IniDocument::fromBytes(std::string_view bytes) {
         }
         return count;
     };
-    doc.lines_.resize(occurrences(lineEnd) + 1);
+    doc.lines_.reserve(occurrences(lineEnd) + 1);
     // Every name lies on a line with "=" or "[".
     const std::size_t names = occurrences('=') + occurrences('[');
     doc.entries_.reserve(names);
@@ -103,15 +103,9 @@ IniDocument IniDocument::fromBytes(std::string_view bytes) {
                 if (after == size || data[after] != '\n') ++next;
             }
         }
-        Line& line = doc.lines_[index];
-        line = Line{pos,
-                    contentEnd - pos,
-                    0,
-                    0,
-                    contentEnd,
-                    runtime::checkedNarrow<uint32_t>(next - contentEnd),
-                    next == contentEnd ? Eol::None : Eol::Read,
-                    false};
+        Line& line = doc.lines_.emplace_back(Line{pos, contentEnd - pos, 0, 0, contentEnd,
+                                                  runtime::checkedNarrow<uint32_t>(next - contentEnd),
+                                                  next == contentEnd ? Eol::None : Eol::Read, false});
         const char* first = data + pos;
         const char* const end = data + contentEnd;
         pos = next;
@@ -143,7 +137,6 @@ IniDocument IniDocument::fromBytes(std::string_view bytes) {
         line.nameAt = static_cast<std::size_t>(first - (data + line.start));
         line.nameLength = static_cast<std::size_t>(nameEnd - first);
     }
-    doc.lines_.resize(index);
     doc.sections_[current].end = index;
     return doc;
 }

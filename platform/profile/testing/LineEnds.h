@@ -2,6 +2,7 @@
 // file's text written with CR LF is made into each variant, which must read as that CR LF twin.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,11 @@ struct LineEndVariant {
     std::vector<std::string_view> ends; // taken in turn, line by line
     bool byteOrderMark = false;
 };
+
+// Tests name a case by the variant's name.
+inline void PrintTo(const LineEndVariant& variant, std::ostream* os) {
+    *os << variant.name;
+}
 
 // CR LF, LF, CR, CR CR LF (a CR LF file through one more text-mode copy), LF CR and a file mixing those
 // that hold an LF, each without and with a UTF-8 byte-order mark.
