@@ -86,6 +86,8 @@ TEST_F(StoredFiles, SettingsAndABandPlanWithCrCrLfLinesStartTheSavedReceiverAndK
     auto program = start(); // on the caption of model 13, the model saved
     ASSERT_TRUE(main_);
     ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    // AutoStartSDR=True, read as such, switches the receiver on by itself.
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "optPwr_click : End")) << "never switched on";
     {
         const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
         EXPECT_TRUE(waitForTone(servers_->folder(), kAudioHz))
