@@ -93,18 +93,27 @@ TEST_F(Restart, TheReadoutTheSideAndTheStationHeardAreThoseTheUserLeft) {
     ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
 
     // The Soft Rock 40, the next entry of the model list, chosen and applied with OK.
+    // The dialog, the model's change and the window's new caption each wait as long as the program
+    // makes progress: on a loaded machine applying a model takes its time.
+    std::string why;
     click(md::configButton(kElektorPanel));
-    const auto config = screen().waitFor(kConfigCaption, kBound);
-    ASSERT_TRUE(config);
+    const auto config = program->waitForWindow(screen(), kConfigCaption, sandbox_, &why);
+    ASSERT_TRUE(config) << why;
     screen().click(*config, cd::firstTab().pixels().centreX(), cd::firstTab().pixels().centreY());
     const ui::PixelRect list = cd::modelList().pixels();
     screen().click(*config, list.centreX(), list.centreY());
     screen().key(keysym::kDown);
     screen().key(keysym::kReturn);
-    screen().click(*config, cd::okButton().pixels().centreX(), cd::okButton().pixels().centreY());
-    ASSERT_TRUE(screen().waitGone(kConfigCaption, kBound));
-    main_ = screen().waitFor(kSoftRockCaption, kBound);
-    ASSERT_TRUE(main_) << "the main window never named the Soft Rock 40";
+    // A click that lands while the dialog still handles the list's choice is refused: as a user does,
+    // OK is clicked again while the dialog stays.
+    const ui::PixelRect ok = cd::okButton().pixels();
+    for (int tries = 0; tries < 4 && screen().find(kConfigCaption); ++tries) {
+        screen().click(*config, ok.centreX(), ok.centreY());
+        if (screen().waitGone(kConfigCaption, 10s)) break;
+    }
+    ASSERT_TRUE(program->waitForWindowGone(screen(), kConfigCaption, sandbox_, &why)) << why;
+    main_ = program->waitForWindow(screen(), kSoftRockCaption, sandbox_, &why);
+    ASSERT_TRUE(main_) << "the main window never named the Soft Rock 40: " << why;
 
     Face before;
     {
@@ -118,7 +127,6 @@ TEST_F(Restart, TheReadoutTheSideAndTheStationHeardAreThoseTheUserLeft) {
         EXPECT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the store changed what is heard";
         before = face("restart-before-close");
     }
-    std::string why;
     const auto closed = offAndClose(screen(), *main_, sandbox_, *program, &why);
     ASSERT_TRUE(closed) << "the program did not end after \"&Close\": " << why;
     const auto model = iniSection(sandbox_.settingsFile(), kModelSection);

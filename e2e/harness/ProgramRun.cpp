@@ -152,6 +152,14 @@ void Sandbox::enter() const {
     setEnv("NERIX_COM1", (root_ / "no-serial-port").string());
     // A sanitized program reports only its own leaks, as the test command runs it.
     if (!std::getenv("LSAN_OPTIONS")) setEnv("LSAN_OPTIONS", "suppressions=" NERIX_LSAN_SUPPRESSIONS);
+    // Its frames are not symbolized: the leak suppressions name libraries, which match without it, and
+    // symbolizing the leaks found in them at exit (the sanitizer inflates the C library's debug
+    // information first) took a minute on a loaded machine, past any bound on a close. A report names
+    // each frame's library and offset.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = asan ? asan : "";
+    if (options.find("symbolize=") == std::string::npos)
+        setEnv("ASAN_OPTIONS", options.empty() ? "symbolize=0" : options + ":symbolize=0");
 }
 
 std::string softRockSettings(bool autoStart, const std::string& more) {
@@ -229,6 +237,11 @@ auto Program::waitWhileStarting(const Sandbox& sandbox, std::string* why, Poll p
 std::optional<WindowOnScreen> Program::waitForWindow(Screen& screen, const std::string& caption,
                                                      const Sandbox& sandbox, std::string* why) {
     return waitWhileStarting(sandbox, why, [&] { return screen.find(caption); });
+}
+
+bool Program::waitForWindowGone(Screen& screen, const std::string& caption, const Sandbox& sandbox,
+                                std::string* why) {
+    return waitWhileStarting(sandbox, why, [&] { return !screen.find(caption); });
 }
 
 bool Program::waitForTrace(const Sandbox& sandbox, const std::string& line, std::string* why) {

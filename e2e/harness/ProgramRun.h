@@ -99,6 +99,9 @@ public:
     // nullopt with the reason when it stalls or ends first.
     std::optional<WindowOnScreen> waitForWindow(Screen& screen, const std::string& caption,
                                                 const Sandbox& sandbox, std::string* why);
+    // Whether the window with the caption went, waiting as long as the program makes progress.
+    bool waitForWindowGone(Screen& screen, const std::string& caption, const Sandbox& sandbox,
+                           std::string* why = nullptr);
     // Whether the trace came to hold the line, waiting as long as the program makes progress.
     bool waitForTrace(const Sandbox& sandbox, const std::string& line, std::string* why = nullptr);
 
