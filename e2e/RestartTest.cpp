@@ -81,6 +81,13 @@ protected:
     void click(const ui::DesignPath& control, int button = 1) {
         clickControl(screen(), *main_, control, button);
     }
+    // Whether "out" comes to play the station: a bound well past the output's and the AGC's settling,
+    // as a start on a loaded machine takes its time to bring the first blocks out.
+    bool hearsTheStation() {
+        const auto heard = [](const Sound& s) { return isTone(measureTone(s.left), kAudioHz); };
+        return heard(listenUntil(servers_->folder(), "out", heard, kPiece, kStationBound));
+    }
+    static constexpr auto kStationBound = 60s;
 };
 
 TEST_F(Restart, TheReadoutTheSideAndTheStationHeardAreThoseTheUserLeft) {
@@ -119,12 +126,12 @@ TEST_F(Restart, TheReadoutTheSideAndTheStationHeardAreThoseTheUserLeft) {
     {
         const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
         click(md::presetButton(0, kElektorPanel));
-        ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
+        ASSERT_TRUE(hearsTheStation()) << "the preset does not play the station";
         // Shift + right click stores the receiver into the second preset, unused until now.
         screen().keyDown(keysym::kShiftL);
         click(md::presetButton(1, kElektorPanel), 3);
         screen().keyUp(keysym::kShiftL);
-        EXPECT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the store changed what is heard";
+        EXPECT_TRUE(hearsTheStation()) << "the store changed what is heard";
         before = face("restart-before-close");
     }
     const auto closed = offAndClose(screen(), *main_, sandbox_, *program, &why);
@@ -143,8 +150,7 @@ TEST_F(Restart, TheReadoutTheSideAndTheStationHeardAreThoseTheUserLeft) {
     ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
     {
         const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
-        EXPECT_TRUE(waitForTone(servers_->folder(), kAudioHz))
-            << "the station is not heard after the restart";
+        EXPECT_TRUE(hearsTheStation()) << "the station is not heard after the restart";
         const Face after = face("restart-after-start");
         EXPECT_LE(differing(after.readout, before.readout), kEdgePixels) << "the readout changed";
         EXPECT_LE(differing(after.side, before.side), kEdgePixels) << "the side switch changed";

@@ -35,10 +35,10 @@ struct Progress {
     long long ticks = -1;
 };
 
-Progress progressOf(pid_t pid) {
+Progress ownProgress(pid_t pid) {
     const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return {};
+    if (close == std::string::npos || close + 2 > stat.size()) return {};
     std::istringstream fields(stat.substr(close + 2));
     Progress p;
     std::string skip;
@@ -49,6 +49,19 @@ Progress progressOf(pid_t pid) {
         fields >> skip;
     fields >> user >> system;
     if (fields) p.ticks = user + system;
+    return p;
+}
+
+// A process and the processes it started: at a sanitized program's exit the leak check stops the
+// program's threads and does its work in a tracer process of its own.
+Progress progressOf(pid_t pid) {
+    Progress p = ownProgress(pid);
+    for (const ProcessEntry& child : processes()) {
+        if (child.parent != pid) continue;
+        const Progress c = ownProgress(child.pid);
+        if (c.ticks > 0) p.ticks += c.ticks;
+        if (c.state == 'R' || c.state == 'D') p.state = c.state;
+    }
     return p;
 }
 
@@ -250,13 +263,16 @@ bool Program::waitForTrace(const Sandbox& sandbox, const std::string& line, std:
 
 std::vector<ProcessEntry> processes() {
     std::vector<ProcessEntry> all;
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        const std::string name = e.path().filename().string();
+    // Processes come and go while /proc is read: one gone is left out, never an error.
+    std::error_code gone;
+    for (auto it = fs::directory_iterator("/proc", gone); !gone && it != fs::directory_iterator();
+         it.increment(gone)) {
+        const std::string name = it->path().filename().string();
         if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
-        const std::string stat = readFile(e.path() / "stat");
+        const std::string stat = readFile(it->path() / "stat");
         // The command may hold blanks and parentheses; the fields after its last ")" are plain.
         const size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
+        if (close == std::string::npos || close + 2 > stat.size()) continue;
         ProcessEntry p;
         p.pid = std::stoi(name);
         p.name = stat.substr(0, close + 1);
