@@ -1,5 +1,8 @@
 #include "e2e/harness/ProgramRun.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -30,13 +33,25 @@ std::vector<std::string> lines(const fs::path& file) {
 }
 
 // What /proc shows of a process's progress: its state letter and its threads' CPU time in clock ticks.
+// A file of /proc, empty once its process has gone: reading one that goes meanwhile fails.
+std::string readProc(const fs::path& file) {
+    std::string text;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    return text;
+}
+
 struct Progress {
     char state = '?';
     long long ticks = -1;
 };
 
 Progress ownProgress(pid_t pid) {
-    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = readProc("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = stat.rfind(')');
     if (close == std::string::npos || close + 2 > stat.size()) return {};
     std::istringstream fields(stat.substr(close + 2));
@@ -269,7 +284,7 @@ std::vector<ProcessEntry> processes() {
          it.increment(gone)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
-        const std::string stat = readFile(it->path() / "stat");
+        const std::string stat = readProc(it->path() / "stat");
         // The command may hold blanks and parentheses; the fields after its last ")" are plain.
         const size_t close = stat.rfind(')');
         if (close == std::string::npos || close + 2 > stat.size()) continue;
