@@ -113,7 +113,11 @@ TEST_F(Display, OffDarkensTheSMeter) {
     };
     EXPECT_GE(lit(photograph(*main_, "display-smeter-on")), 100u) << "the station does not light the meter";
     ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, design::kPowerOff));
-    // The station goes on playing into the antenna: only the power decides.
+    // The station goes on playing into the antenna: only the power decides. A loaded machine paints
+    // the window a while after the click was handled.
+    const auto painted = std::chrono::steady_clock::now() + kBound;
+    while (!picturesPowerOff(screen().capture(*main_)) && std::chrono::steady_clock::now() < painted)
+        std::this_thread::sleep_for(100ms);
     const Picture off = photograph(*main_, "display-smeter-off");
     ASSERT_TRUE(picturesPowerOff(off));
     EXPECT_EQ(lit(off), 0u) << "the S-meter stays lit after Off";

@@ -252,10 +252,12 @@ TEST_F(Record, APlayedRecordingIsHeardWhole) {
     // with no client playing into one or listening to the other, would run seconds ahead of the clock.
     ToneSource silence(servers_->folder(), 0, 0.0);
     SinkListener speaker("out");
+    // Listened to well past the recording's length: on a loaded machine the playback may start seconds
+    // after the click.
     Sound heard;
     std::thread listen([&] {
         heard = recordSink(servers_->folder(), "out",
-                           std::chrono::milliseconds(static_cast<int64_t>(recorded * 1000)) + 3000ms);
+                           std::chrono::milliseconds(static_cast<int64_t>(recorded * 1000)) + 10s);
     });
     std::this_thread::sleep_for(500ms);
     const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);

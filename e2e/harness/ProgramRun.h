@@ -126,9 +126,10 @@ std::vector<ProcessEntry> processes();
 
 // A close or a start may take long on a loaded machine, but a program that makes no progress is stuck:
 // a wait goes on while the program's CPU time or its trace grows, or it waits for a core or the disk,
-// and fails after kStall without any of these or after the ceiling in all.
+// and fails after kStall without any of these or after the ceiling in all. A sanitized program's leak
+// check at exit alone took over a minute at a load of 40.
 inline constexpr std::chrono::milliseconds kStall = 20s;
-inline constexpr std::chrono::milliseconds kCloseCeiling = 60s;
+inline constexpr std::chrono::milliseconds kCloseCeiling = 180s;
 inline constexpr std::chrono::milliseconds kStartCeiling = 120s;
 
 class ProgressWatch {
