@@ -321,6 +321,10 @@ void ScopePanelCore::hideFreqLabels() {
     c_.view.setFreqLabelVisible(1, false);
 }
 
+void ScopePanelCore::picScope_MouseLeave() {
+    hideFreqLabels();
+}
+
 void ScopePanelCore::picScopeContainer_MouseMove() {
     hideFreqLabels();
     c_.highlight.UnFocusFrames();

@@ -64,6 +64,8 @@ public:
     // The pointer over the display pictures, X and Y in their user scale.
     void picScope_MouseMove(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
     void picScope_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
+    // Wherever the pointer went from the display, the frequency it was over is no longer under it.
+    void picScope_MouseLeave();
     // The pointer leaving the display for the areas around it.
     void picScopeContainer_MouseMove();
     void picScopeCtls_MouseMove();

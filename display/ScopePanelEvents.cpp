@@ -65,6 +65,7 @@ void ScopePanel::connect(ScopePanelCore& core, frontpanel::FrontPanelCore& front
         picScope[i].MouseDown = [c, i](int16_t Button, int16_t Shift, float X, float Y) {
             c->picScope_MouseDown(i, Button, Shift, X, Y);
         };
+        picScope[i].MouseLeave = [c] { c->picScope_MouseLeave(); };
     }
     picScopeContainer.MouseMove = [c](int16_t, int16_t, float, float) { c->picScopeContainer_MouseMove(); };
     picScopeCtls.MouseMove = [c](int16_t, int16_t, float, float) { c->picScopeCtls_MouseMove(); };

@@ -53,6 +53,8 @@ public:
     int16_t PrevQSample() const noexcept { return prevQSample_; }
     // Blocks dropped because their driver was still running.
     int64_t DroppedBlocks() const noexcept { return dropped_; }
+    // Captured blocks let go while playing because the output had no room for the player's.
+    int64_t HeldForOutput() const noexcept { return heldForOutput_; }
 
 private:
     // One block in place: A becomes the played block, B is read.
@@ -82,6 +84,7 @@ private:
     std::vector<int16_t> delayScratch_;
     std::vector<float> powerScratch_;
     int64_t dropped_ = 0;
+    int64_t heldForOutput_ = 0;
 };
 
 } // namespace Nerix

@@ -86,6 +86,10 @@ public:
     // Ring position, for tests and the trace log.
     int32_t OutBufferWritePtr() const noexcept { return OutBufferWritePtr_; }
     int32_t OutBufferReadPtr() const noexcept { return OutBufferReadPtr_; }
+    // Every slot of the ring holds a block not yet played: another Output would reset the ring.
+    bool OutputRingFull() const noexcept {
+        return InAction_ && playbackBlockBytes_ > 0 && queued_ >= ringUpper_ / playbackBlockBytes_;
+    }
     // Times the writer and the reader of the ring crossed and the ring was reset.
     int64_t RingResets() const noexcept { return ringResets_; }
     // Whole blocks the devices lost while the UI thread stalled, since preparation.

@@ -213,6 +213,7 @@ public:
     void StartSound() override { r_.StartSound(); }
     void StopSound() override { must(r_.SoundCard, "frmMain.SoundCard").StopSound(); }
     void StopHousekeeping() override { r_.views_.Window.stopTimer(WindowTimer::PerfStats); }
+    void DarkenSMeter() override { r_.SMeter.UpdateSMeter(0); }
 
     // ShutdownPorts
     void Pump() override { runtime::DoEvents(); }

@@ -383,8 +383,13 @@ TEST_F(ScopePanelWorld, ThePointerShowsTheFrequencyUnderItAndALeftClickTunesTher
     EXPECT_LE(label.Left(), panel.picScope[0].Left() + 1024 - label.Width() + 2.0);
     EXPECT_GT(label.Left(), 900);
 
-    // Off the display the labels go.
+    // Off the display the labels go, also where the pointer lands on no part that hides them.
     QTest::mouseMove(panel.imgAreaScope.widget(), QPoint(2, 2));
+    EXPECT_FALSE(panel.lblSpectrumFreq[0].Visible());
+    EXPECT_FALSE(panel.lblSpectrumFreq[1].Visible());
+    moveOver(QPoint(250, 40));
+    ASSERT_TRUE(panel.lblSpectrumFreq[0].Visible());
+    QTest::mouseMove(panel.picScopeCtls.widget(), QPoint(300, 185));
     EXPECT_FALSE(panel.lblSpectrumFreq[0].Visible());
     EXPECT_FALSE(panel.lblSpectrumFreq[1].Visible());
 }
