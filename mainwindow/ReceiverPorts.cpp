@@ -105,7 +105,7 @@ void Receiver::Ports::StepDial(int32_t delta) {
 }
 
 int16_t Receiver::Ports::SelectedRFInput() {
-    frontpanel::PanelOptionGroup& group = r_.Front.switches.optRFInSel;
+    ui::PanelOptionGroup& group = r_.Front.switches.optRFInSel;
     for (int16_t i = 0; i < group.Count(); ++i)
         if (group.Value(i)) return i;
     return -1;

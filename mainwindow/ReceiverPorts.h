@@ -145,7 +145,7 @@ public:
             r_.Front.switches.SelectRecordSampleRate(index);
         }
         void setCaptionColour(int32_t colour) override {
-            for (frontpanel::PanelOptionGroup* group :
+            for (ui::PanelOptionGroup* group :
                  {&r_.Front.switches.optRecordSamplePerBit, &r_.Front.switches.optRecordSampleRate})
                 for (int16_t i = 0; i < group->Count(); ++i)
                     (*group)[i].setForeColor(colour);

@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindowDesign.h"
 #include "mainwindow/frmMain.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/ui/PanelControls.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/modMemTricks.h"
 
@@ -14,8 +15,6 @@ namespace {
 using mainwindow::ControlKind;
 using runtime::resumeNext;
 using ui::place;
-
-constexpr int32_t kChosenColour = 0xFFFF00, kOtherColour = 0xC0C000;
 
 ControlKind kindOf(ui::Control& c) {
     if (dynamic_cast<ui::Frame*>(&c)) return ControlKind::Frame;
@@ -275,8 +274,8 @@ void frmMain::Form_Resize() {
 }
 
 void frmMain::markLayoutButton(int16_t Index) {
-    optDisplaySize.forEach([](ui::OptionButton& b) { b.setForeColor(kOtherColour); });
-    optDisplaySize[Index].setForeColor(kChosenColour);
+    optDisplaySize.forEach([](ui::OptionButton& b) { b.setForeColor(ui::kOtherColour); });
+    optDisplaySize[Index].setForeColor(ui::kChosenColour);
     optDisplaySize[Index].setValue(true);
 }
 
