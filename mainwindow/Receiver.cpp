@@ -76,6 +76,8 @@ Receiver::Receiver(MainWindowContext& context, const ReceiverViews& views)
       knobLabels_(Front.ctlArray), knobValues_(Front.ctlArray, Front.routines),
       Highlight(context.State, knobLabels_,
                 [this] { runtime::resumeNext([this] { views_.Window.focusSink(); }); }),
+      Scope({context.State, [this]() -> clsSpectrumAnalyser& { return analyser(); }, Front.ctlArray,
+             Front.routines, Front.shell, Front.vfo, views.Scope}),
       SMeter(context.State, views.Meter, neighbours_->display), Housekeeping(context.State, *ports_),
       PanelTimers(context.State, *ports_), Dream(context.State, *ports_) {
     MSComm1.setHandler(&Front.switches);
@@ -96,7 +98,6 @@ void Receiver::release() {
     if (RecorderPanel) runtime::resumeNext([&] { RecorderPanel->stopTimers(); });
     releaseRecorder();
     Pacing.reset();
-    Scope.reset();
     Analyser.reset();
     DX8Events.reset();
     SoundCard.reset();
@@ -122,10 +123,6 @@ clsSpectrumAnalyser& Receiver::analyser() const {
     return must(Analyser, "SpectrumAnalyser");
 }
 
-display::ScopePanelCore& Receiver::scope() const {
-    return must(Scope, "ScopePanel");
-}
-
 frmUpDateScopeDisplay& Receiver::pacing() const {
     return must(Pacing, "frmUpDateScopeDisplay");
 }
@@ -147,11 +144,7 @@ void Receiver::CreateAnalyser() {
     const modSetupRX::RadioObjects radio = Context.Radio ? Context.Radio() : modSetupRX::RadioObjects{};
     Analyser = std::make_unique<clsSpectrumAnalyser>(Context.Settings, Context.State, Context.Nerix,
                                                      display::AnalyserPorts{Context.Filters, radio.Vfo});
-    // The panel's handlers and the pacing work on the front panel's knobs; the panel's knob labels join
-    // the knob table as the window binds its widgets, before the start-up fills the table.
-    Scope = std::make_unique<display::ScopePanelCore>(display::ScopePanelContext{
-        Context.State, *Analyser, Front.ctlArray, Front.routines, Front.shell, Front.vfo, views_.Scope});
-    views_.Window.bindDisplay(*Scope);
+    // The pacing works on the front panel's frame-rate knob.
     if (Context.Timing)
         Pacing = std::make_unique<frmUpDateScopeDisplay>(frmUpDateScopeDisplay::Context{
             Context.Timers, *Context.Timing, *Analyser, Front.ctlArray, neighbours_->display});
@@ -256,7 +249,7 @@ void Receiver::UnFocusFrames() {
 }
 
 void Receiver::Form_MouseMove() {
-    if (Scope) Scope->Form_MouseMove();
+    Scope.Form_MouseMove();
 }
 
 void Receiver::switchOffAnalyser() {
@@ -265,7 +258,7 @@ void Receiver::switchOffAnalyser() {
 
 void Receiver::followStatisticsAndAnalyserBoxes() {
     Context.State.PerfStatsOn = views_.Window.PerfStatsBox();
-    if (Analyser) scope().chkSpectrumAnalyser_Click();
+    if (Analyser) Scope.chkSpectrumAnalyser_Click();
 }
 
 // ---- Settings ----

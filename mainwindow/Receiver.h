@@ -131,7 +131,7 @@ public:
     virtual void RestoreSettings();
     virtual void SaveSettings();
     virtual void SetSoundFormat();
-    // The analyser, its panel's core and the pacing; a failure leaves the display without them.
+    // The analyser and the pacing; a failure leaves the display without them.
     virtual void CreateAnalyser();
 
     FormSettings Settings;
@@ -149,9 +149,10 @@ private:
 
 public:
     KnobHighlight Highlight;
-    // The display: the analyser and, once it is made, the panel's core and the pacing; the S-meter.
+    // The display: the analyser and the pacing, which the load makes, and the panel's core, whose handlers
+    // reach the analyser once it is made; the S-meter.
     std::unique_ptr<clsSpectrumAnalyser> Analyser;
-    std::unique_ptr<display::ScopePanelCore> Scope;
+    display::ScopePanelCore Scope;
     std::unique_ptr<frmUpDateScopeDisplay> Pacing;
     display::SMeter SMeter;
 
@@ -193,7 +194,6 @@ private:
     clsVFO& vfo() const;
     Oscillator& oscillator() const;
     clsSpectrumAnalyser& analyser() const;
-    display::ScopePanelCore& scope() const;
     frmUpDateScopeDisplay& pacing() const;
     recorder::clsWavFile& wav() const;
 

@@ -62,7 +62,7 @@ void Receiver::loadWindowAndColours() {
 
     trace(":Creating SpectrumAnalyser Object");
     resumeNext([&] { CreateAnalyser(); });
-    resumeNext([&] { display::startup::ShowAnalyserActive(scope()); });
+    resumeNext([&] { display::startup::ShowAnalyserActive(Scope); });
 
     trace(":Making frmMain Visible");
     resumeNext([&] { w.showWindow(); });
@@ -178,7 +178,7 @@ void Receiver::loadAnalyserAndTables() {
         // itself.
         const modSetupRX::RadioObjects radio = Context.Radio ? Context.Radio() : modSetupRX::RadioObjects{};
         resumeNext([&] { analyser().setPorts({Context.Filters, radio.Vfo}); });
-        display::startup::InitialiseSpectrumAnalyser(scope());
+        display::startup::InitialiseSpectrumAnalyser(Scope);
         displaySetUp_ = true;
     });
     resumeNext([&] { views_.Window.overlayFrequencyLabels(); });
@@ -191,7 +191,7 @@ void Receiver::loadRestoredState() {
     ReceiverState& state = Context.State;
     trace(":Restoring SDR Settings");
     resumeNext([&] { RestoreSettings(); });
-    resumeNext([&] { display::startup::ShowRestoredScopeState(scope()); });
+    resumeNext([&] { display::startup::ShowRestoredScopeState(Scope); });
     resumeNext([&] { views_.Window.setPerfStatsBox(state.PerfStatsOn); });
     resumeNext([&] { frontpanel::startup::ShowChannelSwap(Front); });
 

@@ -12,9 +12,6 @@
 #include "mainwindow/FormColours.h"
 #include "platform/ui/HookMessage.h"
 
-namespace display {
-class ScopePanelCore;
-}
 namespace recorder {
 class RecorderPanel;
 }
@@ -125,8 +122,7 @@ public:
     virtual void unfocusFrames(int32_t frameNormal) = 0;
     virtual void focusFrame(frontpanel::KnobFrame frame) = 0;
 
-    // The panels the load makes: their widgets follow them from now on.
-    virtual void bindDisplay(display::ScopePanelCore& panel) = 0;
+    // The panel the load makes: its widgets follow it from now on.
     virtual void bindRecorder(recorder::RecorderPanel& panel) = 0;
 };
 

@@ -144,8 +144,6 @@ frmMain::frmMain(mainwindow::MainWindowContext& context, const ReceiverFactory& 
     setKeyPreview(true);
     buildPowerAndLayoutButtons();
     buildCalibrationPanel();
-    // The statistics switch the user works is the window's own, beside the statistics.
-    ScopePanel.chkPerfStatsOn.setVisible(false);
 
     const mainwindow::ReceiverViews views{
         *this,           Tuning,      Tuning,        ScopePanel,        Meter,
@@ -154,6 +152,8 @@ frmMain::frmMain(mainwindow::MainWindowContext& context, const ReceiverFactory& 
     receiver_ =
         makeReceiver ? makeReceiver(Context, views) : std::make_unique<mainwindow::Receiver>(Context, views);
     bindReceiver();
+    // The statistics switch the user works is the window's own, beside the statistics.
+    ScopePanel.chkPerfStatsOn.setVisible(false);
     config_ = std::make_unique<ConfigHolder>(*this);
     closeRetry_ = std::make_unique<QTimer>();
     closeRetry_->setSingleShot(true);
@@ -264,6 +264,8 @@ void frmMain::bindReceiver() {
     mainwindow::Receiver& r = *receiver_;
     Tuning.connect(r.Front, Context.TuningSteps);
     Controls.connect(r.Front);
+    ScopePanel.connect(r.Scope, r.Front);
+    display::connectWindowHover(r.Scope, Controls, picCalib);
     BandControls.connect(r.Bands);
     tmrPerfStats.Timer_ = [this] {
         tmrPerfStats.setEnabled(false);
@@ -279,11 +281,6 @@ void frmMain::bindReceiver() {
         commNotifier_ = std::make_unique<QSocketNotifier>(r.CommEvents.notifyFd(), QSocketNotifier::Read);
         QObject::connect(commNotifier_.get(), &QSocketNotifier::activated, [&r] { r.CommEvents.drain(); });
     }
-}
-
-void frmMain::bindDisplay(display::ScopePanelCore& panel) {
-    ScopePanel.connect(panel, receiver_->Front);
-    display::connectWindowHover(panel, Controls, picCalib);
 }
 
 void frmMain::bindRecorder(recorder::RecorderPanel& panel) {

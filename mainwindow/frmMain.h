@@ -187,7 +187,6 @@ private:
     void recolourWidgets(const mainwindow::RecolourPass& pass) override;
     void unfocusFrames(int32_t frameNormal) override;
     void focusFrame(frontpanel::KnobFrame frame) override;
-    void bindDisplay(display::ScopePanelCore& panel) override;
     void bindRecorder(recorder::RecorderPanel& panel) override;
     ui::Timer& timerOf(mainwindow::WindowTimer timer);
 

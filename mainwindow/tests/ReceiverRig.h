@@ -311,7 +311,6 @@ struct RecordingWindow final : mainwindow::WindowView {
     void recolourWidgets(const mainwindow::RecolourPass&) override { effects.push_back("Recolour widgets"); }
     void unfocusFrames(int32_t) override {}
     void focusFrame(frontpanel::KnobFrame) override {}
-    void bindDisplay(display::ScopePanelCore&) override {}
     void bindRecorder(recorder::RecorderPanel&) override {}
 
     std::vector<std::string>& effects;
@@ -326,47 +325,21 @@ struct RecordingWindow final : mainwindow::WindowView {
     std::function<bool(const ui::HookMessage&)> wheel;
 };
 
-// The display panel without widgets: its boxes and sliders hold their values, its pictures record.
-struct NullScopePanel final : display::ScopePanelView {
-    int16_t Value(display::ScopeBox box) const override {
-        const auto it = boxes.find(box);
-        return it == boxes.end() ? 0 : it->second;
-    }
-    void setValue(display::ScopeBox box, int16_t value) override { boxes[box] = value; }
-    void selectSource(int16_t index) override { source = index; }
-    void setVisible(display::ScopePart, bool) override {}
-    void setEnabled(display::ScopePart, bool) override {}
-    void setCaption(display::ScopePart, const std::string&) override {}
-    int32_t Min(display::ScopeSlider s) const override { return slider(s).min; }
-    int32_t Max(display::ScopeSlider s) const override { return slider(s).max; }
-    int32_t Value(display::ScopeSlider s) const override { return slider(s).value; }
-    void setMin(display::ScopeSlider s, int32_t v) override { sliders[s].min = v; }
-    void setMax(display::ScopeSlider s, int32_t v) override { sliders[s].max = v; }
-    void setValue(display::ScopeSlider s, int32_t v) override { sliders[s].value = v; }
-    void setSteps(display::ScopeSlider, const display::SliderSteps&) override {}
-    void setToolTipText(display::ScopeSlider, const std::string&) override {}
-    void Refresh(display::ScopeSlider) override {}
+// The display panel's pictures and frequency labels without widgets: the pictures record, the labels keep
+// their captions; the panel's controls are its core's.
+struct ScopePictures final : display::ScopePanelView {
     ui::Picture& displayPicture(int16_t index) override { return pictures[index == 0 ? 0 : 1]; }
-    std::string Tag(int16_t picture) const override { return tags[picture == 0 ? 0 : 1]; }
-    void setTag(int16_t picture, const std::string& text) override { tags[picture == 0 ? 0 : 1] = text; }
-    void setFreqLabelCaption(int16_t, const std::string&) override {}
+    void setFreqLabelCaption(int16_t index, const std::string& caption) override {
+        captions[index == 0 ? 0 : 1] = caption;
+    }
     double FreqLabelWidth(int16_t) const override { return 0; }
     double FreqLabelHeight(int16_t) const override { return 0; }
     void moveFreqLabel(int16_t, double, double, double, double) override {}
-    void setFreqLabelVisible(int16_t, bool) override {}
+    void setFreqLabelVisible(int16_t index, bool on) override { shown[index == 0 ? 0 : 1] = on; }
 
-    struct Slider {
-        int32_t min = 0, max = 100, value = 0;
-    };
-    Slider slider(display::ScopeSlider s) const {
-        const auto it = sliders.find(s);
-        return it == sliders.end() ? Slider{} : it->second;
-    }
-    std::map<display::ScopeBox, int16_t> boxes;
-    std::map<display::ScopeSlider, Slider> sliders;
-    int16_t source = -1;
     ui::testing::RecordingPicture pictures[2] = {{512, 200}, {512, 200}};
-    std::string tags[2];
+    std::string captions[2];
+    bool shown[2] = {false, false};
 };
 
 struct NullMeter final : display::SMeterView {
@@ -423,7 +396,7 @@ struct ReceiverRig : ContextRig {
     RecordingWindow window{effects};
     paneltest::RecordingView readout;
     paneltest::FakeDial dial;
-    NullScopePanel scope;
+    ScopePictures scope;
     NullMeter meter;
     paneltest::FakeBandShell bandShell;
     paneltest::FakePopup presetDesc;

@@ -95,6 +95,36 @@ TEST_F(ReceiverStartUp, ASecondLoadWhileTheFirstRunsOnlyTracesAndSetsTheCaption)
     EXPECT_EQ(loadTrace(log).back(), ":End");
 }
 
+// The start-up shows the stored display on the panel's controls, and their handlers run as the window's
+// do: the time scope's parts and knob, the sliders' ranges, the audio view of "AF Out", the switches.
+TEST_F(ReceiverStartUp, TheStoredDisplayReachesTheAnalyserThroughThePanelsHandlers) {
+    store.SaveSetting("NerixSDR", "SpectrumAnalyser", "Mode", "1");
+    store.SaveSetting("NerixSDR", "SpectrumAnalyser", "Active", "True");
+    store.SaveSetting("NerixSDR", "frmMain", "ScopeSource", "3");
+    store.SaveSetting("NerixSDR", "frmMain", "PerfStatsOn", "True");
+    store.SaveSetting("NerixSDR", "frmMain", "DisplayMode", "3");
+    mainwindow::Receiver& r = make();
+    r.Form_Load();
+    ASSERT_TRUE(r.Analyser);
+    const display::ScopePanelCore& scope = r.Scope;
+    EXPECT_EQ(r.Analyser->mode(), 1);
+    EXPECT_EQ(scope.chkScopeMode[1].Value(), 1);
+    EXPECT_EQ(scope.chkScopeMode[1].ForeColor(), ui::kChosenColour);
+    EXPECT_EQ(scope.frScopeSweep.Caption(), "Timebase");
+    EXPECT_FALSE(scope.frScopeYMode.Visible());
+    EXPECT_EQ(r.Front.ctlArray[kScopeXWidthKnob].Format, "0.000");
+    EXPECT_TRUE(r.Analyser->FastMode());
+    EXPECT_EQ(scope.sldXWidth.Min(), 0);
+    EXPECT_EQ(scope.sldXCentre.Value(), 12000);
+    EXPECT_EQ(scope.optSpectrumSource.Selected(), 3);
+    EXPECT_EQ(r.Analyser->FEnd, 6000);
+    EXPECT_TRUE(r.Analyser->ReverseSpectrum);
+    EXPECT_EQ(scope.chkSpectrumAnalyser.Value(), 1);
+    EXPECT_TRUE(r.Analyser->Active);
+    EXPECT_EQ(scope.chkPerfStatsOn.Value(), 1);
+    EXPECT_TRUE(state().PerfStatsOn);
+}
+
 // The cores reach each other through the receiver alone: the readout's refresh shows the VFO's frequency,
 // a played block asks the display's pacing for a frame, and the power button starts and stops sound.
 TEST_F(ReceiverStartUp, TheReadoutsRefreshABlocksRedrawAndThePowerButtonReachTheirCores) {

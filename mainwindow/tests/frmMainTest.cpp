@@ -371,7 +371,7 @@ struct DisplayInWindow : ::testing::Test, mainwindowtest::MainWindowRig {
     void SetUp() override {
         w.Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        parts = {&w.ScopePanel, &w.Meter, receiver().Analyser.get(), receiver().Scope.get(),
+        parts = {&w.ScopePanel, &w.Meter, receiver().Analyser.get(), &receiver().Scope,
                  receiver().Pacing.get()};
         ASSERT_TRUE(parts.Analyser && parts.Core && parts.Pacing);
     }
@@ -456,7 +456,7 @@ TEST_F(DisplayInWindow, AClickOnTheSpectrumTunesTheVfoAndTheBareWindowEndsTheHov
     const int16_t shown = shownPicture();
     QWidget* picture = panel().picScope[0].widget(); // it shows both pictures
     QTest::mouseMove(picture, QPoint(400, 40));
-    EXPECT_EQ(panel().picScope[0].Tag, "7106750.5");
+    EXPECT_EQ(parts.Core->picScopeTag(0), "7106750.5");
     EXPECT_EQ(panel().lblSpectrumFreq[shown].Caption(), "7 106 751");
     EXPECT_TRUE(panel().lblSpectrumFreq[shown].Visible());
     QTest::mouseClick(picture, Qt::LeftButton, Qt::NoModifier, QPoint(400, 40));
