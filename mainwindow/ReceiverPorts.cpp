@@ -28,7 +28,7 @@ void Receiver::Neighbours::Spectrum::LoadSamples_INT16(const int16_t* c1, const 
 }
 
 void Receiver::Ports::ApplyLayout() {
-    r_.views_.Window.optDisplaySize_Click(static_cast<int16_t>(runtime::CInt(r_.Context.State.DisplayMode)));
+    r_.optDisplaySize_Click(static_cast<int16_t>(runtime::CInt(r_.Context.State.DisplayMode)));
 }
 
 void Receiver::Ports::SetBfoRange(int32_t min, int32_t max) {

@@ -133,6 +133,10 @@ public:
         effects_.push_back("SoundFormat");
         mainwindow::Receiver::SetSoundFormat();
     }
+    void optDisplaySize_Click(int16_t Index) override {
+        effects_.push_back("Layout " + std::to_string(Index));
+        mainwindow::Receiver::optDisplaySize_Click(Index);
+    }
     void CreateAnalyser() override {
         if (failAnalyser_) runtime::raise(7, "SpectrumAnalyser");
         effects_.push_back("CreateAnalyser");
@@ -263,11 +267,7 @@ struct RecordingWindow final : mainwindow::WindowView {
     std::string Caption() const override { return caption; }
     void setCaption(const std::string& c) override { caption = c; }
     void ShowTitleBar(bool on) override { effects.push_back(on ? "TitleBar on" : "TitleBar off"); }
-    void setTitleBarHidden(bool) override {}
-    void optDisplaySize_Click(int16_t Index) override {
-        effects.push_back("Layout " + std::to_string(Index));
-    }
-    void measureChrome() override {}
+    mainwindow::ChromeMetrics measureChrome() const override { return {}; }
     bool Minimised() const override { return false; }
     void hideWindow() override { effects.push_back("Hide"); }
     void requestClose() override { effects.push_back("Close"); }
@@ -309,15 +309,27 @@ struct RecordingWindow final : mainwindow::WindowView {
     void releaseRecorderWidgets() override {}
     void setRecordingFramesColour(int32_t) override {}
     void recolourWidgets(const mainwindow::RecolourPass&) override { effects.push_back("Recolour widgets"); }
-    void unfocusFrames(int32_t) override {}
-    void focusFrame(frontpanel::KnobFrame) override {}
-    void bindRecorder(recorder::RecorderPanel&) override {}
+    void unfocusFrames(int32_t colour) override { frames.push_back("all " + std::to_string(colour)); }
+    void setFrameColour(frontpanel::KnobFrame frame, int32_t colour) override {
+        frames.push_back(std::to_string(static_cast<int>(frame)) + " " + std::to_string(colour));
+    }
+    void setPowerFrameColour(int32_t colour) override { frames.push_back("power " + std::to_string(colour)); }
+    void markLayoutButton(int16_t Index) override { layoutButton = Index; }
+    int16_t selectedLayoutButton() const override { return layoutButton; }
+    void placePanels(const mainwindow::LayoutPlan& plan) override { placed = plan; }
+    void setWindowHeight(int32_t twips) override { height = twips; }
+    void setWindowWidth(int32_t) override {}
+    bool windowStateNormal() const override { return true; }
 
     std::vector<std::string>& effects;
     mainwindow::Receiver* receiver = nullptr; // the power button's clicks go to it
     int32_t back = 0;
     std::string caption;
     int16_t power = -1;
+    int16_t layoutButton = -1;
+    int32_t height = 0; // the outer height the layout gave
+    mainwindow::LayoutPlan placed;
+    std::vector<std::string> frames; // the frames' captions painted, in order
     bool perfStats = false, tracking = false;
     std::map<int16_t, std::string> stats;
     std::map<mainwindow::WindowLabel, std::string> labels;

@@ -125,6 +125,37 @@ TEST_F(ReceiverStartUp, TheStoredDisplayReachesTheAnalyserThroughThePanelsHandle
     EXPECT_TRUE(state().PerfStatsOn);
 }
 
+// The layouts and the frames' highlight are the receiver's: the window only places, sizes and paints.
+TEST_F(ReceiverStartUp, TheLayoutsAndTheFocusFrameAreTheReceiversAndTheWindowOnlyPaints) {
+    store.SaveSetting("NerixSDR", "frmMain", "PerfStatsOn", "True");
+    mainwindow::Receiver& r = make();
+    r.Form_Load();
+    ASSERT_TRUE(r.Analyser);
+    ASSERT_TRUE(state().PerfStatsOn);
+    // The short layout switches the statistics and the analyser off; the full one follows their boxes.
+    r.optDisplaySize_Click(0);
+    EXPECT_EQ(window.layoutButton, 0);
+    EXPECT_EQ(window.height, 1200 + 60 + 330); // the power frame's bottom, the rig's window frame
+    EXPECT_FALSE(state().PerfStatsOn);
+    EXPECT_FALSE(r.Analyser->Active);
+    r.optDisplaySize_Click(3);
+    EXPECT_EQ(window.placed.Index, 3);
+    EXPECT_TRUE(state().PerfStatsOn);
+    EXPECT_EQ(r.Analyser->Active, r.Scope.chkSpectrumAnalyser.Value() == 1);
+    // The power button hides the title bar: the layout counts it no more.
+    r.ShowTitleBar(false);
+    EXPECT_TRUE(r.Layout.TitleBarHidden);
+
+    // A knob frame under the pointer: every frame normal, then that one lit; the power frame the same way.
+    state().SDRColourSchemes.FrameNormal = 0x111111;
+    state().SDRColourSchemes.FrameFocus = 0x00FFFF;
+    r.FocusFrame(frontpanel::KnobFrame::frAGC);
+    r.frPower_MouseMove();
+    EXPECT_EQ(window.frames, (std::vector<std::string>{
+                                 "all 1118481", std::to_string(int(frontpanel::KnobFrame::frAGC)) + " 65535",
+                                 "all 1118481", "power 65535"}));
+}
+
 // The cores reach each other through the receiver alone: the readout's refresh shows the VFO's frequency,
 // a played block asks the display's pacing for a frame, and the power button starts and stops sound.
 TEST_F(ReceiverStartUp, TheReadoutsRefreshABlocksRedrawAndThePowerButtonReachTheirCores) {

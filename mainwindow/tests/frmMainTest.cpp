@@ -253,11 +253,11 @@ TEST_F(Layouts, GiveTheSizeOfEachLayoutWithAndWithoutTheElektorPanelAndTitleBar)
                              << h.index << " elektor " << elektor << " hidden " << titleHidden);
                 setup.ModelSection =
                     elektor ? "RXModel.Elektor 2007-05 IQ SDR" : "RXModel.Elektor 2007-05 iq SDR";
-                w.Layout.TitleBarHidden = titleHidden;
+                w.receiver().Layout.TitleBarHidden = titleHidden;
                 w.optDisplaySize_Click(h.index);
                 const int32_t chrome = titleHidden ? B : C;
                 const int32_t outer = (elektor ? h.elektor : h.other) + B + chrome;
-                EXPECT_EQ(w.Layout.LayoutHeight, outer);
+                EXPECT_EQ(w.receiver().Layout.LayoutHeight, outer);
                 EXPECT_EQ(w.OuterHeight(),
                           onPixels(outer - (titleHidden ? 2 * B : C)) + (titleHidden ? 2 * B : C));
                 EXPECT_EQ(w.OuterWidth(), onPixels(12465) + 2 * B);
