@@ -311,7 +311,7 @@ void Receiver::makeReceivePath() {
     recorderBlocks_ = std::make_unique<WavFileRecorder>(*WavFile);
     Path = std::make_unique<Nerix::ReceivePath>(
         Context.State, Context.Nerix, *Context.Filters, Context.Nco, *Context.BlockProfiler,
-        Nerix::ReceivePathPorts{&neighbours_->spectrum, recorderBlocks_.get(), nullptr, ports_.get(),
+        Nerix::BlockDriverPorts{&neighbours_->spectrum, recorderBlocks_.get(), nullptr, ports_.get(),
                                 &pathTuning_},
         *SoundCard);
 }

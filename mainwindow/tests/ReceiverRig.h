@@ -173,7 +173,7 @@ struct ContextRig {
         // The supervisor's default scheme.
         auto& colours = dsp.state.SDRColourSchemes;
         colours = {0, 0xBFBF00, 0xFFFF00, 0xBFBF00, 255, 0xBFBF00, 255};
-        nco.InitNCO(30, 16, Nerix::kNcoBlock);
+        nco.InitNCO(30, 16, Nerix::kBlockPoints);
     }
 
     ReceiverState& state() { return dsp.state; }
