@@ -19,6 +19,7 @@
 #include "frontpanel/tests/BandPlanRig.h"
 #include "frontpanel/tests/PanelRig.h"
 #include "mainwindow/Receiver.h"
+#include "mainwindow/testing/StartUpTrace.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/testing/FaultyFileSystem.h"
 #include "platform/profile/SettingsStore.h"
@@ -42,77 +43,6 @@ inline std::vector<std::string> loadTrace(const std::vector<std::string>& log) {
     for (const auto& line : log)
         if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
     return out;
-}
-
-// The start-up's trace texts in their order, as the start-up writes them whatever its steps do.
-inline std::vector<std::string> expectedTrace() {
-    std::vector<std::string> t = {":Start",
-                                  ":Resizing",
-                                  ":Restoring SDR Colour Settings from Registry",
-                                  ":Creating SpectrumAnalyser Object",
-                                  ":Making frmMain Visible",
-                                  ":Setting Colour Scheme",
-                                  ":Creating Wavfile Object",
-                                  ":Positioning Presets",
-                                  ":Initialising MouseOverS",
-                                  ":Initialising 7Segment Display Tuning",
-                                  ":Initialising dialtuner"};
-    for (const char* k : {"2", "3", "4", "5", "7", "8", "9"})
-        t.push_back(std::string(":Initialising CtlArray(") + k + ")");
-    for (const char* s : {":Initialising sldNB", ":Initialising dialNB", ":Initialising ctlArray(10)",
-                          ":Initialising dialOutVol", ":Initialising sldOutVolume"})
-        t.push_back(s);
-    for (const char* k : {"11", "12", "13", "14", "15"})
-        t.push_back(std::string(":Initialising ctlArray(") + k + ")");
-    for (const char* s : {":Initialising CtlArray(6)",
-                          ":Initialising ctlArray(PicScopeIndex)",
-                          ":Initialising ctlArray(17)",
-                          ":Initialising ctlArray(18)",
-                          ":Initialising Spectrum Analyser Averaging - ctlArray(lblSpectrumSmoothIndex)",
-                          ":Initialising Spectrum Analyser FrameRate - ctlArray(lblFrameRateIndex)",
-                          ":Initialising lblIFShift - ctlArray(lblIFShiftIndex)",
-                          ":Initialising lblBFO - ctlArray(lblBFOIndex)",
-                          ":Initialising lblY1Bright - ctlArray(lblY1BrightIndex)",
-                          ":Initialising lblY2Bright - ctlArray(lblY2BrightIndex)",
-                          ":Initialising cboBandSelect",
-                          ":Initialising optSubBand",
-                          ":Initialising optPreset",
-                          ":New NerixDX8",
-                          ":Load frmDX8Events",
-                          ":New clsFFTReal",
-                          ":Initialising FFTReal",
-                          " : Initialising Interface Objects",
-                          ":Initialising sldAGCAttack",
-                          ":Initialising sldAGCDecay",
-                          ":Initialising SpectrumAnalyser"})
-        t.push_back(s);
-    for (int i = 0; i <= 4; ++i)
-        t.push_back(":Initialising Variable Filter Default Values (" + std::to_string(i) + ")");
-    for (int i = 1; i <= 3; ++i)
-        t.push_back(":Initialising Variable AGC Default Values (" + std::to_string(i) + ")");
-    for (const char* s : {":Initialising Variable IF Filter Default Values (0)",
-                          ":Initialising NotchFilter Default Values",
-                          ":Restoring SDR Settings",
-                          ":Initialising SoundCard Object",
-                          ":Set OutputLevel Attenuator to PublicVars.OutputAttenuation",
-                          ":Select Band in use last time",
-                          ":Set the last tuned frequency for Spectrum Analyser",
-                          ":Call modWheelMouse.init",
-                          ":Set up default values in the AGC delayline",
-                          ":Call MouseOverS.lblFilterHi_Wheel",
-                          ":Call MouseOverS.lblFilterLo_Wheel",
-                          ":Initialise WavFile Object",
-                          ":Call tmrPerfStats_Timer",
-                          ":Enable Power Butons",
-                          ":Enable TmrTune",
-                          ":Enable TmrVFOUpdate",
-                          ":Enable TmrClock",
-                          ":Enable TmrSubBands",
-                          ":Initialise the Tuning Step Selector Drop Down List",
-                          ":Call DarkenControls",
-                          ":End"})
-        t.push_back(s);
-    return t;
 }
 
 // A receiver whose steps the tests watch in one list of effects; its analyser can be made to fail.

@@ -10,7 +10,7 @@
 
 namespace {
 
-using mainwindowtest::expectedTrace;
+using mainwindowtest::expectedStartUpTrace;
 using mainwindowtest::loadTrace;
 
 struct ReceiverStartUp : ::testing::Test, mainwindowtest::ReceiverRig {
@@ -29,7 +29,7 @@ TEST_F(ReceiverStartUp, RunsEveryStepInItsOrderWithoutAWindow) {
     mainwindow::Receiver& r = make();
     r.Form_Load();
     traceIntoEffects = false;
-    EXPECT_EQ(loadTrace(log), expectedTrace());
+    EXPECT_EQ(loadTrace(log), expectedStartUpTrace());
     // Made and coloured before it is shown; the tables before the restore, then the sound format.
     EXPECT_LT(at(effects, "CreateAnalyser"), at(effects, "Show"));
     EXPECT_LT(at(effects, "Show"), at(effects, "Recolour widgets"));
@@ -65,7 +65,7 @@ TEST_F(ReceiverStartUp, ReachesItsEndPastFailingStepsAndDoesTheRest) {
     failAnalyser = true;
     mainwindow::Receiver& r = make();
     r.Form_Load();
-    EXPECT_EQ(loadTrace(log), expectedTrace());
+    EXPECT_EQ(loadTrace(log), expectedStartUpTrace());
     EXPECT_FALSE(r.Analyser);
     EXPECT_TRUE(r.SoundCard);
     EXPECT_TRUE(r.Path);

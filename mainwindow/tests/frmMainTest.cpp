@@ -19,7 +19,7 @@
 
 namespace {
 
-using mainwindowtest::expectedTrace;
+using mainwindowtest::expectedStartUpTrace;
 using mainwindowtest::loadTrace;
 
 struct StartUp : ::testing::Test, mainwindowtest::MainWindowRig {
@@ -38,13 +38,13 @@ struct StartUp : ::testing::Test, mainwindowtest::MainWindowRig {
 TEST_F(StartUp, WritesEveryTraceLineInOrderWithOrWithoutItsAnalyser) {
     failAnalyser = true;
     make().Show();
-    EXPECT_EQ(loadTrace(log), expectedTrace());
+    EXPECT_EQ(loadTrace(log), expectedStartUpTrace());
 
     window.reset();
     log.clear();
     failAnalyser = false;
     make().Show();
-    EXPECT_EQ(loadTrace(log), expectedTrace());
+    EXPECT_EQ(loadTrace(log), expectedStartUpTrace());
     EXPECT_EQ(initialiseRXCalls, 2);
 }
 
@@ -106,7 +106,7 @@ TEST_F(StartUp, ReachesItsEndPastFailingStepsAndDoesTheRest) {
     const int32_t tuningBefore = state().SDRColourSchemes.Tuning;
     auto& w = make();
     w.Show();
-    EXPECT_EQ(loadTrace(log), expectedTrace());
+    EXPECT_EQ(loadTrace(log), expectedStartUpTrace());
     EXPECT_EQ(state().SDRColourSchemes.Tuning, tuningBefore);
     EXPECT_EQ(state().SDRColourSchemes.Label, 255);
     // Everything after the failures was still done.
