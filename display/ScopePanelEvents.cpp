@@ -72,10 +72,8 @@ ScopePanel::~ScopePanel() {
         c.MouseMove = {};
     });
     if (!frontPanel_) return;
-    for (frontpanel::KnobLabelControl* k : knobLabels()) {
-        frontPanel_->knobs.setKnobLabel(k->knob(), nullptr);
-        frontPanel_->ctlArray[static_cast<size_t>(k->knob())].Label = nullptr;
-    }
+    for (frontpanel::KnobLabelControl* k : knobLabels())
+        k->disconnect(*frontPanel_);
 }
 
 std::vector<frontpanel::KnobLabelControl*> ScopePanel::knobLabels() {

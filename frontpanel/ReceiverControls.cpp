@@ -299,10 +299,8 @@ ReceiverControls::~ReceiverControls() {
         c.LostFocus = {};
     });
     if (!core_) return;
-    for (KnobLabelControl* k : knobLabels()) {
-        core_->knobs.setKnobLabel(k->knob(), nullptr);
-        core_->ctlArray[static_cast<size_t>(k->knob())].Label = nullptr;
-    }
+    for (KnobLabelControl* k : knobLabels())
+        k->disconnect(*core_);
 }
 
 void ReceiverControls::forEachControl(const std::function<void(ui::Control&)>& f) {
