@@ -9,20 +9,14 @@
 #include <vector>
 
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/testing/ErrorNumber.h"
 #include "platform/ui/PanelControls.h"
 
 namespace {
 
 using ui::Aspect;
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const runtime::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using runtime::testing::errorOf;
 
 TEST(PanelControls, ACheckBoxRunsItsClickForEachChangeAndRefusesAValueItCannotShow) {
     ui::PanelCheckBox box{"On", "Switch"};
