@@ -14,9 +14,9 @@ namespace Nerix {
 
 namespace {
 
-constexpr int32_t kN = BlockDrivers::kBlock;
+constexpr int32_t kN = kBlockPoints;
 // Two seconds of blocks: the peak rings wrap once the index passes it.
-constexpr double kBlocksPerTwoSeconds = 2.0 * 48000.0 / 2048.0;
+constexpr double kBlocksPerTwoSeconds = 2.0 * 48000.0 / kBlockPoints;
 
 } // namespace
 

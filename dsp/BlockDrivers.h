@@ -17,10 +17,7 @@ namespace Nerix {
 
 class BlockDrivers final : public NerixDX8Listener {
 public:
-    static constexpr int32_t kBlock = 2048;
     static constexpr int32_t kRingLength = 48; // entries 0..46 are used
-    // The block time 2048 / 48000 s as the float constant the load figure divides by.
-    static constexpr double kBlockSeconds = static_cast<double>(0.042666666f);
 
     BlockDrivers(ReceiverState& state, Wrappers& nerix, FilterBank& bank, ReceiveChain& chain,
                  Profiler& blockProfiler, BlockDriverPorts ports = {});

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "dsp/BlockLength.h"
 #include "dsp/clHilbert.h"
 #include "dsp/clsFFTFilter.h"
 
 namespace Nerix {
 
-inline constexpr int32_t kBlockPoints = 2048;
 inline constexpr int32_t kSegmentSize = 4096;
 inline constexpr int32_t kSampleRate = 48000;
 

@@ -162,7 +162,7 @@ struct DriverRig : StartupParts {
                                   frontpanel::CurrentVfo::Absent::ReadsNothing};
     Nerix::ReceivePath path{
         state, wrappers, *bank,
-        nco,   profiler, Nerix::ReceivePathPorts{&display, &recorder, &engine, nullptr, &tuning}};
+        nco,   profiler, Nerix::BlockDriverPorts{&display, &recorder, &engine, nullptr, &tuning}};
     Nerix::ReceiveChain& chain = path.Chain();
     Nerix::BlockDrivers& drivers = path.Drivers();
 };
