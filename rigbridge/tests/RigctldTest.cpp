@@ -1,4 +1,5 @@
-// Hamlib's network rig tuned through the bridge, against a real rigctld on the loopback port.
+// Hamlib's network rig tuned through the bridge, against a real rigctld on the loopback port of a network
+// of the test's own.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -12,17 +13,18 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
+#include "platform/process/testing/PrivateNetwork.h"
 #include "rigbridge/tests/BridgeCalls.h"
 
 extern char** environ;
 
 namespace {
 
-// Hamlib's network model talks to this port by default, and the bridge offers no call to change it.
+// Hamlib's network model talks to this port by default, and the bridge offers no call to change it. The
+// test runs in a network of its own, so a rigctld the machine runs there already does not stand in its way.
 constexpr uint16_t kRigctldPort = 4532;
 constexpr auto kBoundedWait = std::chrono::seconds(10);
 
@@ -117,11 +119,9 @@ std::string frequencyFromRigctl() {
 // LC_NUMERIC to "C" and back inside its calls. "C.utf8" is a name other than "C"; "de_DE.utf8" also writes
 // a comma for the decimal point. One server serves every locale: the cases share its port.
 TEST(RigBridgeNetwork, TunesRigctldThroughHamlibsNetworkRigInAnyLocaleAndLeavesTheLocale) {
-    if (!portIsFree()) {
-        const char* ci = std::getenv("CI");
-        if (ci && std::string(ci) == "true") FAIL() << "127.0.0.1:4532 is taken; rigctld cannot listen there";
-        GTEST_SKIP() << "127.0.0.1:4532 is taken by another program; rigctld cannot listen there";
-    }
+    const process::testing::PrivateNetwork network;
+    if (!network.entered()) GTEST_SKIP() << "no network of the test's own for rigctld: " << network.why();
+    ASSERT_TRUE(portIsFree()) << "127.0.0.1:4532 is taken inside the test's own network";
     Rigctld server;
     ASSERT_TRUE(server.waitUntilListening()) << "rigctld did not come up on 127.0.0.1:4532";
     const std::string before = std::setlocale(LC_ALL, nullptr);
