@@ -2,6 +2,7 @@
 // hands Hamlib, its failures and its line sequences, and one tuning of Hamlib's dummy rig end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "platform/runtime/DynamicLibrary.h"
 #include "platform/runtime/Hooks.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/testing/StandardError.h"
 #include "radio/clsDDSNullIF.h"
 #include "radio/clsHamlib.h"
 
@@ -393,6 +395,36 @@ TEST(HamlibDummyRig, IsTunedThroughTheRealBridge) {
     ASSERT_EQ(bridge.readBack.size(), 1u);
     EXPECT_EQ(std::bit_cast<uint64_t>(bridge.readBack[0]), std::bit_cast<uint64_t>(14'074'000.0));
     EXPECT_EQ(bridge.cleanedUp, rigbridge::kRigOk);
+}
+
+// Hamlib is asked for all it can say at each tuning: what it says goes to the lines the program gives the
+// bridge (the trace log's, when tracing) and never to standard error, which a desktop session keeps.
+TEST(HamlibDummyRig, TuningWritesNothingToStandardErrorAndHamlibsLinesGoWhereTheProgramSays) {
+    profile::MemorySettingsStore store;
+    clsDDSNullIF line(store);
+    const auto tune = [&](RigBridge& bridge) {
+        clsHamlib osc(store, bridge);
+        osc.setRigNo(1);
+        osc.setIFHandler(&line);
+        osc.Initialise();
+        EXPECT_EQ(osc.SetFrequency(140'740'005), 140'740'005);
+        bridge.rig_set_debug(0);
+    };
+    const runtime::testing::StandardErrorCapture standardError;
+    std::vector<std::string> lines;
+    {
+        RigBridgeLibrary traced(RIGBRIDGE_FILE, rigbridge::kHamlibFile,
+                                [&](std::string l) { lines.push_back(std::move(l)); });
+        tune(traced);
+    }
+    EXPECT_TRUE(
+        std::ranges::any_of(lines, [](const std::string& l) { return l.find("rig_open") != l.npos; }));
+    EXPECT_TRUE(std::ranges::none_of(lines, [](const std::string& l) { return l.find('\n') != l.npos; }));
+    {
+        RigBridgeLibrary untraced(RIGBRIDGE_FILE);
+        tune(untraced);
+    }
+    EXPECT_EQ(standardError.text(), "");
 }
 
 } // namespace
