@@ -28,6 +28,7 @@ public:
 // missing bridge File not found (53), a bridge that does not load or a Hamlib that does not load
 // Error in loading DLL (48), a missing call Can't find DLL entry point (453). The next call tries again.
 //
+// Calls may come from two threads at once (the window's and the tuning thread), as the bridge allows.
 // Hamlib's debug output never reaches standard error: the first call hands the bridge a sink for it.
 class RigBridgeLibrary final : public RigBridge {
 public:

@@ -81,6 +81,8 @@ template <class Fn> bool bind(void* library, const char* name, Fn*& fn) {
 std::mutex hamlibMutex;
 Hamlib hamlibCalls;
 bool hamlibLoaded = false;
+// Apart from the load's, so that loading the backends, which takes a while, holds up no other call.
+std::mutex backendsMutex;
 bool backendsLoaded = false;
 
 // Where the caller wants Hamlib's debug output. Until it says, Hamlib writes to standard error as ever.
@@ -156,7 +158,7 @@ const Hamlib* hamlib() {
 // does not know can end the process, so rig_init asks first.
 bool hamlibKnowsModel(const Hamlib& h, rig_model_t model) {
     {
-        std::lock_guard lock(hamlibMutex);
+        std::lock_guard lock(backendsMutex);
         if (!backendsLoaded) {
             h.load_all_backends();
             backendsLoaded = true;
@@ -255,14 +257,16 @@ RIGBRIDGE_EXPORT int32_t rig_load_all_backends() {
     const NumbersInC numbers;
     const Hamlib* h = hamlib();
     if (!h) return rigbridge::kRigENavail;
-    std::lock_guard lock(hamlibMutex);
+    std::lock_guard lock(backendsMutex);
     backendsLoaded = true;
     return h->load_all_backends();
 }
 
 RIGBRIDGE_EXPORT int32_t rig_set_debug(int32_t level) {
     countCall();
-    const NumbersInC numbers;
+    // The level is a number Hamlib keeps, not one it writes or reads as text, so the locale is left
+    // alone: a call on one thread never waits for another thread's rig call, which a rig that does not
+    // answer holds for seconds.
     if (const Hamlib* h = hamlib()) h->set_debug(level);
     return 0;
 }

@@ -68,8 +68,8 @@ public:
     std::unique_ptr<process::InstanceLock> Instance;
     ReceiverState State;
     modTiming::Timing Timing;
-    // Work that backend threads hand the UI thread (Hamlib's debug output for the trace log, the saving
-    // of FFTW's wisdom), run while the event loop runs. Declared before what posts to it, so it goes after.
+    // Work that backend threads hand the UI thread (the Hamlib tuning's outcomes and trace, the saving of
+    // FFTW's wisdom), run while the event loop runs. Declared before what posts to it, so it goes after.
     runtime::PostQueue Posted;
 
     std::unique_ptr<ui::DialogService> Dialogs;
@@ -102,9 +102,9 @@ public:
     std::unique_ptr<comm::SerialPortOpener> SerialPorts;
     std::unique_ptr<parport::ParallelPort> ParallelPort;
     std::unique_ptr<ftdi::FtdiDriver> FtdiDriver;
-    std::unique_ptr<RigBridge> Rigs;
-    // Takes Hamlib's debug output to the trace log; shared with the bridge, which may write to it from
-    // another thread.
+    // Shared with the Hamlib tuning thread, which may still wait for a rig when the objects go; so is
+    // the feed that takes Hamlib's debug output to the trace log.
+    std::shared_ptr<RigBridge> Rigs;
     std::shared_ptr<startup::TraceFeed> HamlibTrace;
 
     // Built by the start-up sequence; the receiver set-up builds the model table itself when it is not.

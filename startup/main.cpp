@@ -74,12 +74,12 @@ void makeApplication(Application& app) {
     app.SerialPorts = std::make_unique<comm::LinuxSerialPorts>(serial);
     app.ParallelPort = std::make_unique<parport::PpdevParallelPort>();
     app.FtdiDriver = std::make_unique<ftdi::LibFtdiDriver>();
-    // Hamlib's debug output comes on the thread of the rig call that wrote it; the trace log is the UI
-    // thread's, and takes lines only when tracing.
+    // Hamlib talks on the tuning thread; the trace log is the UI thread's, and takes lines only when
+    // tracing.
     app.HamlibTrace = std::make_shared<startup::TraceFeed>(
         app.Posted, [](const std::string& line) { runtime::AddLog(line); },
         [&app] { return app.State.TraceOn; });
-    app.Rigs = std::make_unique<RigBridgeLibrary>(
+    app.Rigs = std::make_shared<RigBridgeLibrary>(
         rigbridge::kBridgeFile, rigbridge::kHamlibFile,
         [feed = app.HamlibTrace](std::string line) { feed->add(std::move(line)); });
 }
@@ -141,7 +141,7 @@ int run(Application& app, frmSupervisor::Environment env) {
     // settings store last, which writes what the shutdown saved.
     app.MainWindow.reset();
     app.MainContext.reset();
-    // Hamlib may yet write; no one reads the log any more.
+    // A tuning still waiting for a rig may yet write; no one reads the log any more.
     if (app.HamlibTrace) app.HamlibTrace->close();
     return result;
 }

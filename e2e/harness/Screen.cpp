@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -230,6 +231,49 @@ Picture Screen::capture(const WindowOnScreen& w) {
 void Screen::sync() {
     auto r = reply(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     (void)r;
+}
+
+std::optional<std::chrono::milliseconds> Screen::answerTime(const WindowOnScreen& w,
+                                                            std::chrono::milliseconds bound) {
+    using Clock = std::chrono::steady_clock;
+    // The input sent so far reaches the program's queue before the question does.
+    sync();
+    // A drag of the drag-and-drop protocol comes over the window: its program answers the drag's
+    // position from its event loop, and the drag leaves again without a drop.
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr),
+                                                                         &xcb_disconnect);
+    if (xcb_connection_has_error(c.get())) return std::nullopt;
+    const xcb_window_t source = xcb_generate_id(c.get());
+    xcb_create_window(c.get(), XCB_COPY_FROM_PARENT, source, root_, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const auto send = [&](const char* type, std::array<uint32_t, 5> data) {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = w.id;
+        m.type = atom(c.get(), type);
+        std::copy(data.begin(), data.end(), m.data.data32);
+        xcb_send_event(c.get(), 0, w.id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+    };
+    constexpr uint32_t kVersion = 5;
+    const uint32_t inside = (static_cast<uint32_t>(w.x + 2) << 16) | static_cast<uint32_t>(w.y + 2);
+    const xcb_atom_t status = atom(c.get(), "XdndStatus");
+    const auto sent = Clock::now();
+    send("XdndEnter", {source, kVersion << 24, atom(c.get(), "text/plain"), 0, 0});
+    send("XdndPosition", {source, 0, inside, XCB_CURRENT_TIME, atom(c.get(), "XdndActionCopy")});
+    xcb_flush(c.get());
+    std::optional<std::chrono::milliseconds> answered;
+    while (!answered && Clock::now() - sent < bound) {
+        while (auto e = reply(xcb_poll_for_event(c.get()))) {
+            if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+                reinterpret_cast<const xcb_client_message_event_t*>(e.get())->type == status)
+                answered = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+        }
+        if (!answered) std::this_thread::sleep_for(1ms);
+    }
+    send("XdndLeave", {source, 0, 0, 0, 0});
+    xcb_flush(c.get());
+    return answered;
 }
 
 } // namespace e2e
