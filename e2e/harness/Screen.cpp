@@ -276,4 +276,35 @@ std::optional<std::chrono::milliseconds> Screen::answerTime(const WindowOnScreen
     return answered;
 }
 
+std::optional<std::string> Screen::clipboardText(std::chrono::milliseconds bound) {
+    using Clock = std::chrono::steady_clock;
+    sync();
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr),
+                                                                         &xcb_disconnect);
+    if (xcb_connection_has_error(c.get())) return std::nullopt;
+    // The owner puts the text in a property of a window of the asker's.
+    const xcb_window_t window = xcb_generate_id(c.get());
+    xcb_create_window(c.get(), XCB_COPY_FROM_PARENT, window, root_, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t utf8 = atom(c.get(), "UTF8_STRING");
+    const xcb_atom_t property = atom(c.get(), "NERIX_E2E_CLIPBOARD");
+    xcb_convert_selection(c.get(), window, atom(c.get(), "CLIPBOARD"), utf8, property, XCB_CURRENT_TIME);
+    xcb_flush(c.get());
+    const auto deadline = Clock::now() + bound;
+    while (Clock::now() < deadline) {
+        while (auto e = reply(xcb_poll_for_event(c.get()))) {
+            if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY) continue;
+            const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e.get());
+            if (n->property == XCB_ATOM_NONE) return std::nullopt;
+            auto value = reply(xcb_get_property_reply(
+                c.get(), xcb_get_property(c.get(), 1, window, property, utf8, 0, 1u << 20), nullptr));
+            if (!value) return std::nullopt;
+            const auto* text = static_cast<const char*>(xcb_get_property_value(value.get()));
+            return std::string(text, static_cast<size_t>(xcb_get_property_value_length(value.get())));
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return std::nullopt;
+}
+
 } // namespace e2e

@@ -70,6 +70,9 @@ public:
     // the bound.
     std::optional<std::chrono::milliseconds> answerTime(const WindowOnScreen& w,
                                                         std::chrono::milliseconds bound);
+    // The text on the clipboard (what a program copied there), asked of its owner as a paste does;
+    // nothing when no owner gives it within the bound.
+    std::optional<std::string> clipboardText(std::chrono::milliseconds bound);
 
 private:
     xcb_keycode_t keycode(uint32_t keysym);
