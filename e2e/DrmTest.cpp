@@ -104,6 +104,18 @@ bool waitForStarts(const Sandbox& sandbox, size_t n, std::chrono::milliseconds b
     }
 }
 
+// Chooses DRM until the trace holds the decoder's second start: a click that lands while the last mode
+// click's handler still runs is ignored, and the user goes through the other mode and chooses again.
+bool chooseDrmAgain(Screen& screen, const WindowOnScreen& w, const Sandbox& sandbox, int16_t other) {
+    const auto enterBy = std::chrono::steady_clock::now() + kBound;
+    for (;;) {
+        clickControl(screen, w, design::modeButton(kModeDRM));
+        if (waitForStarts(sandbox, 2, 3s)) return true;
+        if (std::chrono::steady_clock::now() > enterBy) return false;
+        clickControl(screen, w, design::modeButton(other));
+    }
+}
+
 // Whether the window is mapped and can be seen, as far as its ancestors go.
 bool viewable(xcb_window_t id) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -246,13 +258,8 @@ TEST_F(Drm, DecoderStartsOnDrmClosesOnLeavingItAndOneThatCannotRunGivesAMessage)
     ::kill(decoderPid, SIGKILL);
     ASSERT_TRUE(waitUntilEnded(decoderPid));
     fs::permissions(decoder, fs::perms::owner_read | fs::perms::owner_write);
-    const auto enterBy = std::chrono::steady_clock::now() + kBound;
-    for (;;) {
-        clickControl(screen(), *main_, design::modeButton(kModeDRM));
-        if (waitForStarts(sandbox_, 2, 3s)) break;
-        ASSERT_LT(std::chrono::steady_clock::now(), enterBy) << "choosing DRM again never ran the start";
-        clickControl(screen(), *main_, design::modeButton(other));
-    }
+    ASSERT_TRUE(chooseDrmAgain(screen(), *main_, sandbox_, other))
+        << "choosing DRM again never ran the start";
     const std::string cannotRun =
         "NerixSDR\t0\tDREAM program located at : " + decoder.string() + "\\r\\n failed to execute";
     EXPECT_TRUE(waitForLine(sandbox_.root() / "dialogs", cannotRun, kBound))
@@ -366,13 +373,8 @@ TEST_F(Drm, ADecoderThatShowsNothingAndNeverEndsEndsWithDrmAndWithTheReceiver) {
     } while (!waitForEnd(started[0], 1500ms) && std::chrono::steady_clock::now() < leaveBy);
     EXPECT_TRUE(ended(started[0])) << "leaving DRM left the decoder running";
 
-    const auto enterBy = std::chrono::steady_clock::now() + kBound;
-    for (;;) {
-        clickControl(screen(), *main_, design::modeButton(kModeDRM));
-        if (waitForStarts(sandbox_, 2, 3s)) break;
-        ASSERT_LT(std::chrono::steady_clock::now(), enterBy) << "choosing DRM again never ran the start";
-        clickControl(screen(), *main_, design::modeButton(other));
-    }
+    ASSERT_TRUE(chooseDrmAgain(screen(), *main_, sandbox_, other))
+        << "choosing DRM again never ran the start";
     ASSERT_TRUE(waitForStart(2)) << "the second decoder did not start";
     EXPECT_TRUE(clickPower(screen(), *main_, sandbox_, design::kPowerOff));
     std::optional<int> status;

@@ -28,6 +28,19 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
+// A connection of its own, for a conversation whose events must not mix with the screen's.
+std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> ownConnection() {
+    return {xcb_connect(nullptr, nullptr), &xcb_disconnect};
+}
+
+// A window no one sees, for the server to address what it sends the connection.
+xcb_window_t unseenWindow(xcb_connection_t* c, xcb_window_t root) {
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    return window;
+}
+
 } // namespace
 
 int Picture::colours(int limit) const {
@@ -240,12 +253,9 @@ std::optional<std::chrono::milliseconds> Screen::answerTime(const WindowOnScreen
     sync();
     // A drag of the drag-and-drop protocol comes over the window: its program answers the drag's
     // position from its event loop, and the drag leaves again without a drop.
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr),
-                                                                         &xcb_disconnect);
+    const auto c = ownConnection();
     if (xcb_connection_has_error(c.get())) return std::nullopt;
-    const xcb_window_t source = xcb_generate_id(c.get());
-    xcb_create_window(c.get(), XCB_COPY_FROM_PARENT, source, root_, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_window_t source = unseenWindow(c.get(), root_);
     const auto send = [&](const char* type, std::array<uint32_t, 5> data) {
         xcb_client_message_event_t m{};
         m.response_type = XCB_CLIENT_MESSAGE;
@@ -279,13 +289,10 @@ std::optional<std::chrono::milliseconds> Screen::answerTime(const WindowOnScreen
 std::optional<std::string> Screen::clipboardText(std::chrono::milliseconds bound) {
     using Clock = std::chrono::steady_clock;
     sync();
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr),
-                                                                         &xcb_disconnect);
+    const auto c = ownConnection();
     if (xcb_connection_has_error(c.get())) return std::nullopt;
     // The owner puts the text in a property of a window of the asker's.
-    const xcb_window_t window = xcb_generate_id(c.get());
-    xcb_create_window(c.get(), XCB_COPY_FROM_PARENT, window, root_, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_window_t window = unseenWindow(c.get(), root_);
     const xcb_atom_t utf8 = atom(c.get(), "UTF8_STRING");
     const xcb_atom_t property = atom(c.get(), "NERIX_E2E_CLIPBOARD");
     xcb_convert_selection(c.get(), window, atom(c.get(), "CLIPBOARD"), utf8, property, XCB_CURRENT_TIME);

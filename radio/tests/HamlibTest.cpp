@@ -14,6 +14,7 @@
 #include "platform/runtime/DynamicLibrary.h"
 #include "platform/runtime/Hooks.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/testing/ShownMessages.h"
 #include "platform/runtime/testing/StandardError.h"
 #include "radio/clsDDSNullIF.h"
 #include "radio/clsHamlib.h"
@@ -222,12 +223,8 @@ TEST_F(Hamlib, ABridgeThatDoesNotLoadFailsTheChangeAndTheNextChangeTunes) {
 // of it once while it lasts, every later frequency is still sent, and the newest goes again at the
 // oscillator refresh until the rig takes it. Once it has, the refresh leaves the rig alone.
 TEST_F(Hamlib, ARigThatDoesNotAnswerIsToldOnceAndGetsTheNewestFrequencyAtTheRefresh) {
-    std::vector<std::string> shown;
-    const runtime::ScopedHooks hooks(
-        runtime::Hooks{.msgBox = [&](const std::string& prompt, int32_t, const std::string&) {
-            shown.push_back(prompt);
-            return runtime::mb::kOk;
-        }});
+    runtime::testing::ShownMessages messages;
+    const std::vector<std::string>& shown = messages.shown;
     ready(osc);
     osc.setRigNo(1);
     bridge.status = -5;
@@ -263,8 +260,7 @@ TEST_F(Hamlib, ARigThatDoesNotAnswerIsToldOnceAndGetsTheNewestFrequencyAtTheRefr
 }
 
 TEST_F(Hamlib, ARigMadeIsClosedAndFreedWhenACallAfterItFails) {
-    const runtime::ScopedHooks quiet(runtime::Hooks{
-        .msgBox = [](const std::string&, int32_t, const std::string&) { return runtime::mb::kOk; }});
+    runtime::testing::ShownMessages messages;
     ready(osc);
     osc.setRigNo(1);
     for (const char* failing : {"rig_open", "rig_set_freq"}) {
@@ -283,12 +279,8 @@ TEST_F(Hamlib, ARigMadeIsClosedAndFreedWhenACallAfterItFails) {
 }
 
 TEST_F(Hamlib, ABadClockShowsTheMessageAndMakesNoCall) {
-    std::vector<std::string> shown;
-    const runtime::ScopedHooks hooks(
-        runtime::Hooks{.msgBox = [&](const std::string& prompt, int32_t, const std::string&) {
-            shown.push_back(prompt);
-            return runtime::mb::kOk;
-        }});
+    runtime::testing::ShownMessages messages;
+    const std::vector<std::string>& shown = messages.shown;
     ready(osc);
     osc.setClkIn(-100);
     EXPECT_EQ(osc.SetFrequency(70'000'000), -500);
