@@ -266,6 +266,8 @@ TEST_F(Record, OnAFullDiskRecordSaysWhyAndLeavesNoTemporaryRecording) {
     screen().key('a');
     screen().key('c');
     screen().keyUp(keysym::kControlL);
+    // Once the program has answered after the keys, it has put the text on the clipboard.
+    ASSERT_TRUE(screen().answerTime(*error, kBound)) << "the program did not take the keys";
     auto text = screen().clipboardText(kBound);
     ASSERT_TRUE(text) << "the error window's text could not be copied";
     std::erase(*text, '\r');

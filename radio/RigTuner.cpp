@@ -1,7 +1,9 @@
 // The Hamlib oscillator's tuning cycles and the thread that runs them.
 #include "radio/RigTuner.h"
 
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 
 #include "platform/runtime/RuntimeError.h"
 

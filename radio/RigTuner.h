@@ -4,11 +4,9 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,7 +17,6 @@
 struct RigCycle {
     int32_t model = 0; // Hamlib's model number
     double hertz = 0;
-    bool operator==(const RigCycle&) const = default;
 };
 
 struct RigCycleOutcome {

@@ -295,14 +295,23 @@ std::optional<std::string> Screen::clipboardText(std::chrono::milliseconds bound
     const xcb_window_t window = unseenWindow(c.get(), root_);
     const xcb_atom_t utf8 = atom(c.get(), "UTF8_STRING");
     const xcb_atom_t property = atom(c.get(), "NERIX_E2E_CLIPBOARD");
-    xcb_convert_selection(c.get(), window, atom(c.get(), "CLIPBOARD"), utf8, property, XCB_CURRENT_TIME);
-    xcb_flush(c.get());
+    const xcb_atom_t clipboard = atom(c.get(), "CLIPBOARD");
+    const auto ask = [&] {
+        xcb_convert_selection(c.get(), window, clipboard, utf8, property, XCB_CURRENT_TIME);
+        xcb_flush(c.get());
+    };
+    ask();
     const auto deadline = Clock::now() + bound;
     while (Clock::now() < deadline) {
         while (auto e = reply(xcb_poll_for_event(c.get()))) {
             if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY) continue;
             const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e.get());
-            if (n->property == XCB_ATOM_NONE) return std::nullopt;
+            // No owner yet, or one that gave nothing: asked again until the bound.
+            if (n->property == XCB_ATOM_NONE) {
+                std::this_thread::sleep_for(20ms);
+                ask();
+                continue;
+            }
             auto value = reply(xcb_get_property_reply(
                 c.get(), xcb_get_property(c.get(), 1, window, property, utf8, 0, 1u << 20), nullptr));
             if (!value) return std::nullopt;
