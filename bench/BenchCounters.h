@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "bench/ReceiverRig.h"
+#include "dsp/BlockLength.h"
 
 namespace bench {
 
-inline constexpr int32_t kN = 2048;
-inline constexpr double kBlockSeconds = 2048.0 / 48000.0;
+inline constexpr int32_t kN = Nerix::kBlockPoints;
+inline constexpr double kBlockSeconds = kN / 48000.0;
 
 // The multiple of real time a loop of blocks ran at, as a plain number: the audio the blocks hold over
 // the time the loop took. (A rate counter would print it per second.)

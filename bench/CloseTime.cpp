@@ -1,6 +1,6 @@
 // How long the program takes to end as a user or a session closes it: from the click on "&Close" (the
-// power Off) and from SIGTERM (while receiving) to the end of the process, on an X server and a sound
-// server of the bench's own.
+// power Off), from the window's close box and from SIGTERM (both while receiving) to the end of the
+// process, on an X server and a sound server of the bench's own.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -117,6 +117,7 @@ int runBench(const Options& o) {
         const ui::PixelRect r = design::powerButton(design::kPowerClose).pixels();
         servers->screen().click(w, r.centreX(), r.centreY());
     };
+    const auto closeBox = [&](e2e::Program&, const e2e::WindowOnScreen& w) { servers->screen().closeBox(w); };
     const auto terminate = [](e2e::Program& p, const e2e::WindowOnScreen&) { ::kill(p.pid(), SIGTERM); };
 
     // The first run measures the FFT plans in the background and saves every setting; the user's later
@@ -132,6 +133,7 @@ int runBench(const Options& o) {
 
     for (const auto& [what, settings, close] :
          {std::tuple{"\"&Close\" (Off) to the end", off, std::function(clickClose)},
+          std::tuple{"close box (receiving) to the end", receiving, std::function(closeBox)},
           std::tuple{"SIGTERM (receiving) to the end", receiving, std::function(terminate)}}) {
         // Receiving is a station heard: the sound server's null sinks, with nobody playing into one or
         // listening to the other, render up to 2 s ahead, so the program's first blocks would come late

@@ -10,13 +10,14 @@
 #include <string>
 
 #include "bench/AllocationCounter.h"
+#include "dsp/BlockLength.h"
 #include "dsp/Nerix.h"
 #include "dsp/clsFFTFilter.h"
 #include "mainwindow/Housekeeping.h"
 
 namespace {
 
-constexpr double kBlockSeconds = 2048.0 / 48000.0;
+constexpr double kBlockSeconds = Nerix::kBlockPoints / 48000.0;
 
 // Ports that copy each caption into a label's text kept between ticks, as the statistics labels do.
 class LabelPorts final : public mainwindow::HousekeepingPorts {

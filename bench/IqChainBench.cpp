@@ -44,6 +44,8 @@ std::vector<clsFFTFilter*> chainFilterPasses(int32_t mode, Nerix::FilterBank& b,
         add({&b.SsbFilterI, &b.SsbFilterQ, &b.DemodAfFilter});
         break;
     case DemodMode::FM:
+        add({&b.FmChannelFilter, &b.DemodAfFilter});
+        break;
     case DemodMode::BC:
         add({&b.DemodAfFilter});
         break;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/BlockLength.h"
 #include "frame/ReceiverModes.h"
 #include "platform/files/FileSystem.h"
 
@@ -78,7 +79,9 @@ struct Result {
     std::shared_ptr<void> receiver; // with Options::keepReceiver
     double seconds() const { return blockTimes.total(); }
     double microsecondsPerBlock() const { return blocks ? seconds() * 1e6 / blocks : 0; }
-    double realTimeFactor() const { return seconds() > 0 ? blocks * (2048.0 / 48000.0) / seconds() : 0; }
+    double realTimeFactor() const {
+        return seconds() > 0 ? blocks * (Nerix::kBlockPoints / 48000.0) / seconds() : 0;
+    }
 };
 
 // A whole file in memory, for making test and benchmark inputs: 16-bit PCM, the samples interleaved.
@@ -92,7 +95,7 @@ void writeWav(const std::string& path, const Wav& wav);
 // The samples of a WAV file, 2048 frames at a time, read through a buffer of its own.
 class WavReader {
 public:
-    static constexpr int32_t kBlockFrames = 2048;
+    static constexpr int32_t kBlockFrames = Nerix::kBlockPoints;
 
     // Raises 53 for a file that cannot be opened and 321 (with a text saying what the receiver takes)
     // for one that is no 16-bit PCM WAV file at 48 kHz with one or two channels.

@@ -1,16 +1,21 @@
-// The whole program's cost as a user runs it: start-up time and CPU to the final caption, and the CPU
-// shares of the program, the X server and the sound server while receiving (in the "Ext" layout, and in
-// the "Full" layout with the spectrum on screen and an I/Q signal in) and while Off, with the program's
-// wake-ups while Off, on an X server and a sound server of the bench's own. Every figure carries the
-// machine's load beside it, since other work on the cores inflates them.
+// The whole program's cost as a user runs it: start-up time and CPU to the final caption, the CPU shares
+// of the program, the X server and the sound server while receiving (in the "Ext" layout, and in the
+// "Full" layout with the spectrum on screen and an I/Q signal in) and while Off, with the program's
+// wake-ups while Off, and the capture-to-speaker latency, on an X server and a sound server of the
+// bench's own. Every figure carries the machine's load beside it, since other work on the cores inflates
+// them.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -21,6 +26,9 @@
 #include "e2e/harness/Audio.h"
 #include "e2e/harness/Screen.h"
 #include "e2e/harness/Servers.h"
+#include "e2e/harness/TestBand.h"
+#include <pulse/error.h>
+#include <pulse/simple.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,7 +62,8 @@ struct Options {
     double settle = 5;
     double window = 30;
     std::string shot; // a PNG of the "Full" run's window, when asked for
-    std::string only; // one of "start", "ext", "full", "off"; empty runs them all
+    int bursts = 8;
+    std::string only; // one of "start", "ext", "full", "off", "latency"; empty runs them all
     bool runs(const char* part) const { return only.empty() || only == part; }
 };
 
@@ -283,6 +292,161 @@ void reportShares(const char* what, const std::vector<Shares>& runs, double goal
     std::fflush(stdout);
 }
 
+// ---- Capture to speaker ----
+
+// The latency run's receiver: the test band's sub-band tunes 7.050 MHz in the upper sideband at start, so
+// a station 1 kHz above it sounds as 1 kHz.
+constexpr int64_t kLatencyDialHz = 7'050'000;
+constexpr int64_t kLatencyStationHz = e2e::stationHz(kLatencyDialHz, e2e::Sideband::Usb, 1000);
+constexpr int kRate = e2e::kSampleRate;
+// A burst, and the silence before it that lets the receiver's output fall silent again.
+constexpr double kBurstSeconds = 0.5, kQuietSeconds = 1.5;
+// A sample this far from zero (about -30 dBFS) is sound; the burst is -12 dBFS, the receiver's output
+// about -10 dBFS, and silence in is silence out.
+constexpr int kSoundThreshold = 1000;
+constexpr double kGapSeconds = 0.1;
+
+double now() {
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+pa_simple* openStream(pa_stream_direction_t direction, const char* device, int channels,
+                      double fragmentSeconds) {
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, static_cast<uint8_t>(channels)};
+    const auto bytes = static_cast<uint32_t>(fragmentSeconds * kRate) * static_cast<uint32_t>(channels) * 2;
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = bytes;
+    attr.prebuf = static_cast<uint32_t>(-1);
+    attr.minreq = static_cast<uint32_t>(-1);
+    attr.fragsize = bytes;
+    int error = 0;
+    pa_simple* s = pa_simple_new(nullptr, "bench_program_cost", direction, device, "latency", &spec, nullptr,
+                                 &attr, &error);
+    if (!s) fail(std::string("cannot open a stream on ") + device + ": " + pa_strerror(error));
+    return s;
+}
+
+// A sink's monitor, read in short fragments on a thread of its own, each sample stamped with the moment
+// it passed the sink: the read's end, less the stream's latency and the samples after it.
+class MonitorRecorder {
+public:
+    explicit MonitorRecorder(const std::string& sink) {
+        stream_ = openStream(PA_STREAM_RECORD, (sink + ".monitor").c_str(), 2, 0.005);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~MonitorRecorder() {
+        stop_ = true;
+        thread_.join();
+        pa_simple_free(stream_);
+    }
+
+    // The first moment after t when a sound started in the left channel, nullopt when none has yet.
+    std::optional<double> soundAfter(double t) const {
+        const std::lock_guard lock(mutex_);
+        for (const double onset : onsets_)
+            if (onset > t) return onset;
+        return std::nullopt;
+    }
+
+private:
+    void run() {
+        std::vector<int16_t> chunk(240 * 2);
+        while (!stop_) {
+            int error = 0;
+            if (pa_simple_read(stream_, chunk.data(), chunk.size() * 2, &error) < 0) return;
+            const double end = now();
+            const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
+            const size_t frames = chunk.size() / 2;
+            const std::lock_guard lock(mutex_);
+            for (size_t i = 0; i < frames; ++i) {
+                if (std::abs(chunk[2 * i]) < kSoundThreshold) continue;
+                const double t =
+                    end - static_cast<double>(latency) / 1e6 - static_cast<double>(frames - i) / kRate;
+                // A sound starts after a stretch of silence; a tone's own zero crossings are not one.
+                if (t - lastLoud_ > kGapSeconds) onsets_.push_back(t);
+                lastLoud_ = t;
+            }
+        }
+    }
+
+    pa_simple* stream_ = nullptr;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    double lastLoud_ = 0;
+    std::vector<double> onsets_;
+};
+
+struct Latency {
+    std::vector<double> seconds; // one per burst heard
+    int missed = 0;
+    std::string load;
+};
+
+// Tone bursts at the station's offset played into "rx"; each burst's onset on "rx" and on "out".
+Latency measureLatency(Bench& bench, const Options& o) {
+    e2e::writeFile(bench.root() / "home" / e2e::kTestBandFile,
+                   e2e::testBandPlan(kLatencyDialHz, e2e::Sideband::Usb, kLatencyDialHz, e2e::Sideband::Usb));
+    MonitorRecorder rx("rx"), out("out");
+    double ignored = 0;
+    auto program = bench.startProgram(e2e::testBandSettings(), &ignored);
+    std::this_thread::sleep_for(std::chrono::duration<double>(o.settle));
+
+    pa_simple* player = openStream(PA_STREAM_PLAYBACK, "rx", 2, 0.005);
+    const double hz = e2e::toneOffsetHz(kLatencyStationHz);
+    const auto quiet = static_cast<size_t>(kQuietSeconds * kRate),
+               burst = static_cast<size_t>(kBurstSeconds * kRate);
+    std::vector<int16_t> cycle(2 * (quiet + burst), 0);
+    for (size_t i = 0; i < burst; ++i) {
+        const double phase = 2.0 * std::numbers::pi * hz * static_cast<double>(i) / kRate;
+        cycle[2 * (quiet + i)] = static_cast<int16_t>(std::lround(8191 * std::cos(phase)));
+        cycle[2 * (quiet + i) + 1] = static_cast<int16_t>(std::lround(8191 * std::sin(phase)));
+    }
+    Latency result;
+    double from = now();
+    for (int b = 0; b < o.bursts; ++b) {
+        int error = 0;
+        if (pa_simple_write(player, cycle.data(), cycle.size() * 2, &error) < 0)
+            fail(std::string("cannot play into rx: ") + pa_strerror(error));
+        // The burst has passed "rx" once the next write returns; its onset there, then on "out".
+        const auto sent = rx.soundAfter(from);
+        if (!sent) continue;
+        std::optional<double> heard;
+        for (const auto until = Clock::now() + 1s; !heard && Clock::now() < until;
+             std::this_thread::sleep_for(10ms))
+            heard = out.soundAfter(*sent);
+        if (heard && *heard - *sent < kQuietSeconds)
+            result.seconds.push_back(*heard - *sent);
+        else
+            ++result.missed;
+        from = *sent + kBurstSeconds;
+    }
+    int error = 0;
+    pa_simple_drain(player, &error);
+    pa_simple_free(player);
+    result.load = loadOne();
+    stop(*program);
+    return result;
+}
+
+void reportLatency(const Latency& l) {
+    std::printf("capture to speaker, tone bursts into \"rx\" heard on \"out\" (load %s):\n", l.load.c_str());
+    if (l.seconds.empty()) {
+        std::printf("  no burst was heard (%d missed)\n", l.missed);
+        return;
+    }
+    const double ms = 1000 * median(l.seconds);
+    std::printf("  latency %.0f ms, median of %zu bursts (goal at most 150 ms: %s)", ms, l.seconds.size(),
+                ms <= 150 ? "met" : "MISSED");
+    if (l.missed > 0) std::printf(", %d not heard", l.missed);
+    std::printf("\n  bursts:");
+    for (const double s : l.seconds)
+        std::printf(" %.0f", 1000 * s);
+    std::printf(" ms\n");
+    std::fflush(stdout);
+}
+
 Options parse(int argc, char** argv) {
     Options o;
     const fs::path self = fs::canonical("/proc/self/exe").parent_path();
@@ -310,10 +474,12 @@ Options parse(int argc, char** argv) {
             o.shot = value();
         else if (a == "--only")
             o.only = value();
+        else if (a == "--bursts")
+            o.bursts = std::max(1, std::atoi(value().c_str()));
         else {
             std::fprintf(stderr, "usage: bench_program_cost [--program PATH] [--data DIR] [--start-runs N] "
                                  "[--cpu-runs N] [--settle S] [--seconds S] [--shot PNG] "
-                                 "[--only start|ext|full|off]\n");
+                                 "[--bursts N] [--only start|ext|full|off|latency]\n");
             std::exit(2);
         }
     }
@@ -367,6 +533,8 @@ int runBench(const Options& o) {
             off.push_back(measureShares(bench, o, kOff, false));
         reportShares("Off, idle", off, 0.1, true);
     }
+
+    if (o.runs("latency")) reportLatency(measureLatency(bench, o));
 
     std::printf("load average at the end %s\n", loadAverage().c_str());
     if (const std::string d = bench.dialogs(); !d.empty()) std::printf("messages shown:\n%s", d.c_str());

@@ -4,15 +4,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "dsp/BlockLength.h"
 #include "frontpanel/KnobApply.h"
 
 namespace offline {
 
 ReceiverRig::ReceiverRig(std::string nerixLibrary, std::string nspLibrary,
-                         const Nerix::ReceivePathPorts& ports)
+                         const Nerix::BlockDriverPorts& ports)
     : nerix(std::move(nerixLibrary)), nsp(std::move(nspLibrary)) {
     bank = Nerix::CreateFilterBank(wrappers, state.BaseIF);
-    nco.InitNCO(30, 16, 2048);
+    nco.InitNCO(30, 16, Nerix::kBlockPoints);
     path = std::make_unique<Nerix::ReceivePath>(state, wrappers, *bank, nco, profiler, ports);
 }
 

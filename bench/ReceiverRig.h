@@ -20,7 +20,7 @@ namespace offline {
 struct ReceiverRig {
     explicit ReceiverRig(std::string nerixLibrary = nerixdll::kLibraryName,
                          std::string nspLibrary = nspdll::kLibraryName,
-                         const Nerix::ReceivePathPorts& ports = {});
+                         const Nerix::BlockDriverPorts& ports = {});
 
     // AGC attack 50 and decay 20, the noise blanker's levels, a full AGC history (the AGC settled), the
     // BFO, then the mode and its filters. Set the state's own fields (IQMode, FilterLo, ...) first.

@@ -14,23 +14,20 @@ int16_t box(bool ticked) {
     return ticked ? 1 : 0;
 }
 
-ScopeBox modeBox(int32_t mode) {
-    return mode == 1   ? ScopeBox::chkScopeMode1
-           : mode == 2 ? ScopeBox::chkScopeMode2
-                       : ScopeBox::chkScopeMode0;
+ui::PanelCheckBox& modeBox(ScopePanelCore& panel, int32_t mode) {
+    return panel.chkScopeMode[mode == 1 ? 1 : mode == 2 ? 2 : 0];
 }
 
 } // namespace
 
 void ShowAnalyserActive(ScopePanelCore& panel) {
-    const ScopePanelContext& c = panel.context();
-    resumeNext([&] { c.view.setValue(ScopeBox::chkSpectrumAnalyser, box(c.analyser.Active)); });
+    resumeNext([&] { panel.chkSpectrumAnalyser.setValue(box(panel.analyser().Active)); });
 }
 
 void InitialiseSpectrumAnalyser(ScopePanelCore& panel, const Trace& trace) {
     if (trace) trace(":Initialising SpectrumAnalyser");
     const ScopePanelContext& c = panel.context();
-    clsSpectrumAnalyser& a = c.analyser;
+    clsSpectrumAnalyser& a = panel.analyser();
     a.FSampling = 48000;
     a.Order = 11;
     resumeNext([&] { a.picDisplay0(c.view.displayPicture(0)); });
@@ -44,19 +41,19 @@ void InitialiseSpectrumAnalyser(ScopePanelCore& panel, const Trace& trace) {
             runtime::CLng(c.vfo.TunedFrequency() / 10.0 - (static_cast<double>(a.FEnd) - a.FStart) / 2.0);
     });
     // Unticked first, so the box's handler runs for the mode whatever the box showed.
-    const ScopeBox stored = modeBox(a.mode());
-    resumeNext([&] { c.view.setValue(stored, 0); });
-    resumeNext([&] { c.view.setValue(stored, 1); });
+    ui::PanelCheckBox& stored = modeBox(panel, a.mode());
+    resumeNext([&] { stored.setValue(0); });
+    resumeNext([&] { stored.setValue(1); });
     resumeNext([&] { a.init(); });
-    resumeNext([&] { c.view.setValue(ScopeBox::chkScopeShowFilters, box(a.ShowFilter())); });
+    resumeNext([&] { panel.chkScopeShowFilters.setValue(box(a.ShowFilter())); });
     a.setShowNotch(c.state.NotchActive);
 }
 
 void ShowRestoredScopeState(ScopePanelCore& panel) {
-    const ScopePanelContext& c = panel.context();
-    resumeNext([&] { c.view.selectSource(static_cast<int16_t>(c.state.ScopeSource)); });
-    resumeNext([&] { c.view.setValue(ScopeBox::chkSpectrumAnalyser, box(c.analyser.Active)); });
-    resumeNext([&] { c.view.setValue(ScopeBox::chkPerfStatsOn, box(c.state.PerfStatsOn)); });
+    const ReceiverState& state = panel.context().state;
+    resumeNext([&] { panel.optSpectrumSource.setValue(static_cast<int16_t>(state.ScopeSource), true); });
+    resumeNext([&] { panel.chkSpectrumAnalyser.setValue(box(panel.analyser().Active)); });
+    resumeNext([&] { panel.chkPerfStatsOn.setValue(box(state.PerfStatsOn)); });
 }
 
 void DrawSMeterScale(SMeter& meter) {

@@ -24,14 +24,12 @@ ScopePanel::ScopePanel(QWidget* parent, double left, double top)
     : picScopeContainer(parent), imgAreaScope(picScopeContainer.widget()),
       picScopeArea(picScopeContainer.widget()), picScopeCtls(picScopeContainer.widget()),
       frScopeMode(picScopeCtls.widget(), "Scope"), chkSpectrumAnalyser(frScopeMode.container()),
-      frScopeSweep(picScopeCtls.widget(), "Sweep"), frScopeYMode(picScopeCtls.widget(), "Y Mode"),
-      chkLog(frScopeYMode.container(), "Lin"), chkSmoothSpectrum(frScopeYMode.container(), "Fast"),
-      chkScopeShowFilters(frScopeYMode.container(), "Show Fltr "),
-      chkSpectrumAutoGain(frScopeYMode.container(), "AutoGain"),
+      frScopeSweep(picScopeCtls.widget()), frScopeYMode(picScopeCtls.widget()),
+      chkLog(frScopeYMode.container()), chkSmoothSpectrum(frScopeYMode.container()),
+      chkScopeShowFilters(frScopeYMode.container()), chkSpectrumAutoGain(frScopeYMode.container()),
       frScopeChn1Ctl(picScopeCtls.widget(), "Chn1"), chkChn1On(frScopeChn1Ctl.container()),
       frScopeChn2Ctl(picScopeCtls.widget(), "Chn2"), chkChn2On(frScopeChn2Ctl.container()),
-      chkPerfStatsOn(picScopeCtls.widget(), "On"),
-      lblScopeChn1Gain(frScopeChn1Ctl.container(), kScopeChn1GainKnob),
+      chkPerfStatsOn(picScopeCtls.widget()), lblScopeChn1Gain(frScopeChn1Ctl.container(), kScopeChn1GainKnob),
       lblScopeChn1Shift(frScopeChn1Ctl.container(), kScopeChn1ShiftKnob),
       lblY1Bright(frScopeChn1Ctl.container(), lblY1BrightIndex),
       lblScopeChn2Gain(frScopeChn2Ctl.container(), kScopeChn2GainKnob),
@@ -46,7 +44,6 @@ ScopePanel::ScopePanel(QWidget* parent, double left, double top)
     picScopeContainer.surface().resize(ui::pixels(kDesignWidth), ui::pixels(kDesignHeight));
     loadArrays();
     setToolTips();
-    setSliders();
     layOut();
 }
 
@@ -58,39 +55,22 @@ void ScopePanel::loadArrays() {
     picScope[0].addPage(picScope[1]);
     for (int16_t i = 0; i <= 1; ++i)
         lblSpectrumFreq.Load(i, picScope[0].widget());
-    chkScopeMode.Load(0, frScopeMode.container(), "Freq");
-    chkScopeMode.Load(1, frScopeMode.container(), "Time");
-    chkScopeMode.Load(2, frScopeMode.container(), "Phase");
+    for (int16_t i = 0; i <= 2; ++i)
+        chkScopeMode.Load(i, frScopeMode.container());
     chkTrigOn.Load(1, frScopeChn1Ctl.container());
     chkTrigOn.Load(2, frScopeChn2Ctl.container());
-    const char* ctlCaptions[10] = {"Gain", "Shift",  "Trig", "Trig",  "Shift",
-                                   "Gain", "ms/Div", "Hz",   "Brite", "Brite"};
     const ui::Frame* ctlFrames[10] = {&frScopeChn1Ctl, &frScopeChn1Ctl, &frScopeChn1Ctl, &frScopeChn2Ctl,
                                       &frScopeChn2Ctl, &frScopeChn2Ctl, &frScopeSweep,   &frScopeSweep,
                                       &frScopeChn1Ctl, &frScopeChn2Ctl};
     for (int16_t i = 0; i < 10; ++i)
-        lblScopeCtl.Load(i, ctlFrames[i]->container(), ctlCaptions[i]);
-    const char* sources[4] = {"IF in", "Pre Demod", "Post Demod", "AF Out"};
-    const char* sourceTips[4] = {"IF Input", "After IF & Notch Filters", "Unfiltered Demodulation",
-                                 "What you hear"};
+        lblScopeCtl.Load(i, ctlFrames[i]->container());
     for (int16_t i = 0; i < 4; ++i)
-        optSpectrumSource.Load(i, picScopeCtls.widget(), sources[i]).setToolTipText(sourceTips[i]);
+        optSpectrumSource.Load(i, picScopeCtls.widget());
 }
 
+// The knob labels' tooltips; the other controls take theirs from the core.
 void ScopePanel::setToolTips() {
     const std::pair<ui::Control*, const char*> tips[] = {
-        {&chkScopeMode[0], "Spectrum Analyser"},
-        {&chkScopeMode[1], "Oscilloscope"},
-        {&chkScopeMode[2], "Lissajous Y1:Y2"},
-        {&chkChn1On, "Y1 On"},
-        {&chkChn2On, "Y2 On"},
-        {&chkTrigOn[1], "Trigger on Y1"},
-        {&chkTrigOn[2], "Trigger on Y2"},
-        {&chkLog, "Linear Y Scale"},
-        {&chkSmoothSpectrum, "Realtime Display"},
-        {&chkScopeShowFilters, "Show Filter Curve"},
-        {&chkSpectrumAnalyser, "Click to turn on Spectrum Display"},
-        {&chkPerfStatsOn, "Click  Turn on Radio Stats"},
         {&lblScopeXWidth.label, "Sweep Adjust"},
         {&lblScopeXCentre.label, "Centre Offset Adjust"},
         {&lblSpectrumSmooth.label, "Spectrum Smoothing"},
@@ -98,24 +78,6 @@ void ScopePanel::setToolTips() {
     };
     for (const auto& [control, tip] : tips)
         control->setToolTipText(tip);
-}
-
-// The sliders' design values; the mode change sets the sweep sliders' ranges and steps.
-void ScopePanel::setSliders() {
-    sldSpectrumGain.setMin(0);
-    sldSpectrumGain.setMax(8);
-    sldSpectrumGain.setValue(4);
-    sldSpectrumGain.setLargeChange(1);
-    sldSpectrumGain.setSmallChange(1);
-    sldSpectrumGain.setTickFrequency(1);
-    for (ui::Slider* s : {&sldXWidth, &sldXCentre}) {
-        s->setMax(24000);
-        s->setMin(1000);
-        s->setValue(1000);
-        s->setLargeChange(100);
-        s->setSmallChange(10);
-        s->setTickFrequency(1000);
-    }
 }
 
 void ScopePanel::layOut() {

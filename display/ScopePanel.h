@@ -1,8 +1,8 @@
 // The display panel of the main window: the container with the two display pictures and their frequency
 // labels, and beside them the controls: display mode, sweep, Y mode, the two channels, the source point,
 // the analyser and statistics switches, the knob labels of the display knobs, and the three sliders in
-// their holder out of view. The widgets show what the panel's core sets and forward the user's events to
-// it; the knob labels belong to the front panel's knob table.
+// their holder out of view. The controls mirror the panel's core, which holds their state, and the
+// pointer's events go to it; the knob labels belong to the front panel's knob table.
 #pragma once
 
 #include <array>
@@ -18,6 +18,7 @@
 #include "frontpanel/TuningControls.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/PanelMirrors.h"
 #include "platform/ui/PictureBox.h"
 
 namespace display {
@@ -31,35 +32,21 @@ public:
 
     // Builds the panel in the window's client area (parent), the container's top left at (left, top).
     ScopePanel(QWidget* parent, double left, double top);
+    // Lets go of the cores: their controls and the knob table no longer reach these widgets.
+    ~ScopePanel() override;
     ScopePanel(const ScopePanel&) = delete;
     ScopePanel& operator=(const ScopePanel&) = delete;
 
-    // Wires the controls to the panel's core (made over this view) and the knob labels and knob frames
-    // to the front panel's knob table; before the start-up fills the table.
+    // Mirrors the core's controls and sends the pointer's events to it; registers the knob labels and
+    // knob frames with the front panel's knob table, so it runs before the start-up fills the table. The
+    // cores must outlive the widgets.
     void connect(ScopePanelCore& core, frontpanel::FrontPanelCore& frontPanel);
 
     // Every control of the panel, for the main window's colouring and frame captions.
     void forEachControl(const std::function<void(ui::Control&)>& visit);
 
     // ScopePanelView
-    int16_t Value(ScopeBox box) const override;
-    void setValue(ScopeBox box, int16_t value) override;
-    void selectSource(int16_t index) override;
-    void setVisible(ScopePart part, bool on) override;
-    void setEnabled(ScopePart part, bool on) override;
-    void setCaption(ScopePart part, const std::string& caption) override;
-    int32_t Min(ScopeSlider slider) const override;
-    int32_t Max(ScopeSlider slider) const override;
-    int32_t Value(ScopeSlider slider) const override;
-    void setMin(ScopeSlider slider, int32_t value) override;
-    void setMax(ScopeSlider slider, int32_t value) override;
-    void setValue(ScopeSlider slider, int32_t value) override;
-    void setSteps(ScopeSlider slider, const SliderSteps& steps) override;
-    void setToolTipText(ScopeSlider slider, const std::string& text) override;
-    void Refresh(ScopeSlider slider) override;
     ui::Picture& displayPicture(int16_t index) override;
-    std::string Tag(int16_t picture) const override;
-    void setTag(int16_t picture, const std::string& text) override;
     void setFreqLabelCaption(int16_t index, const std::string& caption) override;
     double FreqLabelWidth(int16_t index) const override;
     double FreqLabelHeight(int16_t index) const override;
@@ -118,14 +105,18 @@ private:
         ui::DesignRect rect;
     };
 
-    ui::CheckBox& box(ScopeBox which) const;
-    ui::Control& part(ScopePart which) const;
-    ui::Slider& slider(ScopeSlider which) const;
     void loadArrays();
     void setToolTips();
-    void setSliders();
     void layOut();
     std::vector<Placed> controlPlaces();
+    std::vector<frontpanel::KnobLabelControl*> knobLabels();
+    // The widget follows the core's control until the widgets go.
+    template <class Model, class Widget> void follow(Model& model, Widget& widget) {
+        unbind_.push_back(ui::mirror(model, widget));
+    }
+
+    frontpanel::FrontPanelCore* frontPanel_ = nullptr;
+    std::vector<ui::Unbind> unbind_;
 };
 
 // The hover handlers of the window's areas that the panel's core answers for beyond the panel: the front

@@ -1,12 +1,15 @@
 // The display panel's handlers over its view, the analyser, the knob table and the VFO.
 #include "display/ScopePanelCore.h"
 
+#include "display/ScopeArithmetic.h"
+
 #include <initializer_list>
 #include <optional>
 
 #include "frame/NumberFormat.h"
 #include "frame/ScopedFlag.h"
 #include "platform/runtime/Convert.h"
+#include "platform/runtime/RuntimeError.h"
 
 namespace display {
 
@@ -15,64 +18,140 @@ namespace {
 constexpr int16_t kLeftButton = 1;
 constexpr int16_t kRightButton = 2;
 
-ScopeBox modeBox(int16_t index) {
-    return index == 0   ? ScopeBox::chkScopeMode0
-           : index == 1 ? ScopeBox::chkScopeMode1
-                        : ScopeBox::chkScopeMode2;
-}
-
 int16_t boxValue(bool ticked) {
     return ticked ? 1 : 0;
 }
 
+bool ticked(const ui::PanelCheckBox& box) {
+    return box.Value() == 1;
+}
+
+// A box's caption lights while it is ticked.
+void markBox(ui::PanelCheckBox& box) {
+    box.setForeColor(ticked(box) ? ui::kChosenColour : ui::kOtherColour);
+}
+
+void setSteps(ui::PanelSlider& slider, const SliderSteps& steps) {
+    slider.setTickFrequency(steps.TickFrequency);
+    slider.setSmallChange(steps.SmallChange);
+    slider.setLargeChange(steps.LargeChange);
+}
+
 } // namespace
+
+ScopePanelCore::ScopePanelCore(const ScopePanelContext& context) : c_(context) {
+    sldSpectrumGain.setLargeChange(1);
+    sldSpectrumGain.setSmallChange(1);
+    sldSpectrumGain.setTickFrequency(1);
+    for (ui::PanelSlider* s : {&sldXWidth, &sldXCentre}) {
+        s->setLargeChange(100);
+        s->setSmallChange(10);
+        s->setTickFrequency(1000);
+    }
+    wireControls();
+}
+
+// Every box marks its caption before its handler runs, as the user's click on it does.
+void ScopePanelCore::wireControls() {
+    const auto box = [this](ui::PanelCheckBox& b, void (ScopePanelCore::*handler)()) {
+        b.Click = [this, &b, handler] {
+            markBox(b);
+            (this->*handler)();
+        };
+    };
+    box(chkChn1On, &ScopePanelCore::chkChn1On_Click);
+    box(chkChn2On, &ScopePanelCore::chkChn2On_Click);
+    box(chkScopeShowFilters, &ScopePanelCore::chkScopeShowFilters_Click);
+    box(chkSpectrumAutoGain, &ScopePanelCore::chkSpectrumAutoGain_Click);
+    box(chkSpectrumAnalyser, &ScopePanelCore::chkSpectrumAnalyser_Click);
+    box(chkPerfStatsOn, &ScopePanelCore::chkPerfStatsOn_Click);
+    box(chkLog, &ScopePanelCore::chkLog_Click);
+    box(chkSmoothSpectrum, &ScopePanelCore::chkSmoothSpectrum_Click);
+    for (int16_t i = 0; i <= 2; ++i) {
+        ui::PanelCheckBox& b = chkScopeMode[static_cast<size_t>(i)];
+        b.Click = [this, &b, i] {
+            markBox(b);
+            chkScopeMode_Click(i);
+        };
+    }
+    for (int16_t i = 1; i <= 2; ++i) {
+        ui::PanelCheckBox& b = chkTrigOn(i);
+        b.Click = [this, &b, i] {
+            markBox(b);
+            chkTrigOn_Click(i);
+        };
+    }
+    optSpectrumSource.Click = [this](int16_t i) {
+        optSpectrumSource.recolour(i);
+        optSpectrumSource_Click(i);
+    };
+    sldSpectrumGain.Change = [this] { sldSpectrumGain_Change(); };
+    sldXCentre.Change = [this] { sldXCentre_Change(); };
+    sldXWidth.Change = [this] { sldXWidth_Change(); };
+}
+
+ui::PanelCheckBox& ScopePanelCore::chkTrigOn(int16_t Index) {
+    if (Index < 1 || Index > 2)
+        runtime::raise(runtime::err::kInvalidPropertyArrayIndex, "chkTrigOn",
+                       "Control array element does not exist");
+    return trigOn_[static_cast<size_t>(Index - 1)];
+}
+
+const std::string& ScopePanelCore::picScopeTag(int16_t Index) const {
+    if (Index < 0 || Index > 1)
+        runtime::raise(runtime::err::kInvalidPropertyArrayIndex, "picScope",
+                       "Control array element does not exist");
+    return picScopeTags_[static_cast<size_t>(Index)];
+}
 
 // ---- Simple switches
 
 void ScopePanelCore::chkChn1On_Click() {
-    c_.analyser.setChn1Enabled(ticked(ScopeBox::chkChn1On));
+    analyser().setChn1Enabled(ticked(chkChn1On));
 }
 
 void ScopePanelCore::chkChn2On_Click() {
-    c_.analyser.setChn2Enabled(ticked(ScopeBox::chkChn2On));
+    analyser().setChn2Enabled(ticked(chkChn2On));
 }
 
 void ScopePanelCore::chkScopeShowFilters_Click() {
-    c_.analyser.setShowFilter(ticked(ScopeBox::chkScopeShowFilters));
+    analyser().setShowFilter(ticked(chkScopeShowFilters));
 }
 
 void ScopePanelCore::chkSpectrumAutoGain_Click() {
-    c_.analyser.AutoGain = ticked(ScopeBox::chkSpectrumAutoGain);
+    analyser().AutoGain = ticked(chkSpectrumAutoGain);
 }
 
 void ScopePanelCore::chkSpectrumAnalyser_Click() {
-    c_.analyser.Active = ticked(ScopeBox::chkSpectrumAnalyser);
+    analyser().Active = ticked(chkSpectrumAnalyser);
 }
 
 void ScopePanelCore::chkPerfStatsOn_Click() {
-    c_.state.PerfStatsOn = ticked(ScopeBox::chkPerfStatsOn);
+    c_.state.PerfStatsOn = ticked(chkPerfStatsOn);
 }
 
 void ScopePanelCore::chkLog_Click() {
-    const int16_t v = c_.view.Value(ScopeBox::chkLog);
-    if (v == 0) c_.analyser.setLogMode(true);
-    if (v == 1) c_.analyser.setLogMode(false);
-    c_.analyser.setMode(c_.analyser.mode());
+    clsSpectrumAnalyser& a = analyser();
+    const int16_t v = chkLog.Value();
+    if (v == 0) a.setLogMode(true);
+    if (v == 1) a.setLogMode(false);
+    a.setMode(a.mode());
 }
 
 void ScopePanelCore::chkSmoothSpectrum_Click() {
-    const bool fast = ticked(ScopeBox::chkSmoothSpectrum);
-    c_.analyser.SmoothSpectrum = !fast;
-    c_.analyser.setFastMode(fast);
-    c_.view.setVisible(ScopePart::lblSpectrumSmooth, !fast);
+    clsSpectrumAnalyser& a = analyser();
+    const bool fast = ticked(chkSmoothSpectrum);
+    a.SmoothSpectrum = !fast;
+    a.setFastMode(fast);
+    lblSpectrumSmooth.setVisible(!fast);
 }
 
 void ScopePanelCore::chkTrigOn_Click(int16_t Index) {
     if (trigOnBusy_) return;
     const ScopedFlag busy(trigOnBusy_);
-    c_.view.setValue(ScopeBox::chkTrigOn1, boxValue(Index == 1));
-    c_.view.setValue(ScopeBox::chkTrigOn2, boxValue(Index == 2));
-    c_.analyser.setTriggerChn(Index);
+    chkTrigOn(1).setValue(boxValue(Index == 1));
+    chkTrigOn(2).setValue(boxValue(Index == 2));
+    analyser().setTriggerChn(Index);
 }
 
 // ---- The display mode
@@ -87,7 +166,7 @@ void ScopePanelCore::showChannelKnobs(int16_t gainKnob, float gain, int16_t shif
 void ScopePanelCore::chkScopeMode_Click(int16_t Index) {
     if (scopeModeBusy_) return;
     const ScopedFlag busy(scopeModeBusy_);
-    c_.analyser.setMode(Index);
+    analyser().setMode(Index);
     showModeParts(Index);
     showModeRecord();
     if (Index >= kModeSpectrum && Index <= kModeXY) centreSweepSliders();
@@ -98,51 +177,47 @@ void ScopePanelCore::chkScopeMode_Click(int16_t Index) {
 
 // The parts of the panel the mode uses, its captions, and the mode's box alone ticked.
 void ScopePanelCore::showModeParts(int16_t Index) {
-    clsSpectrumAnalyser& a = c_.analyser;
-    ScopePanelView& v = c_.view;
-    for (const ScopePart p :
-         {ScopePart::frScopeSweep, ScopePart::frScopeYMode, ScopePart::chkTrigOn1, ScopePart::chkTrigOn2,
-          ScopePart::lblScopeCtl2, ScopePart::lblScopeCtl3, ScopePart::chkScopeShowFilters,
-          ScopePart::chkChn1On, ScopePart::chkChn2On, ScopePart::lblScopeXCentre, ScopePart::lblScopeCtl7})
-        v.setVisible(p, false);
+    clsSpectrumAnalyser& a = analyser();
+    const auto show = [](std::initializer_list<ui::PanelControl*> parts, bool on) {
+        for (ui::PanelControl* p : parts)
+            p->setVisible(on);
+    };
+    show({&frScopeSweep, &frScopeYMode, &chkTrigOn(1), &chkTrigOn(2), &lblScopeCtl[2], &lblScopeCtl[3],
+          &chkScopeShowFilters, &chkChn1On, &chkChn2On, &lblScopeXCentre, &lblScopeCtl[7]},
+         false);
     // The other boxes' handlers find this one running and return.
     for (int16_t i = 0; i <= 2; ++i)
-        v.setValue(modeBox(i), boxValue(i == Index));
+        chkScopeMode[static_cast<size_t>(i)].setValue(boxValue(i == Index));
 
-    const auto show = [&v](std::initializer_list<ScopePart> parts) {
-        for (const ScopePart p : parts)
-            v.setVisible(p, true);
-    };
     // The time scope and the X-Y plot draw every frame as it comes, on a linear scale.
     const auto fastAndLinear = [&] {
         a.setFastMode(true);
         a.setLogMode(false);
-        v.setValue(ScopeBox::chkSmoothSpectrum, 1);
-        v.setValue(ScopeBox::chkLog, 1);
-        v.setEnabled(ScopePart::frScopeYMode, false);
-        v.setVisible(ScopePart::frScopeYMode, false);
+        chkSmoothSpectrum.setValue(1);
+        chkLog.setValue(1);
+        frScopeYMode.setEnabled(false);
+        frScopeYMode.setVisible(false);
     };
     switch (Index) {
     case kModeSpectrum:
-        show({ScopePart::chkChn1On, ScopePart::chkChn2On, ScopePart::frScopeYMode, ScopePart::frScopeSweep});
-        v.setCaption(ScopePart::frScopeSweep, "Sweep");
-        v.setCaption(ScopePart::lblScopeCtl6, "Hz/Div");
+        show({&chkChn1On, &chkChn2On, &frScopeYMode, &frScopeSweep}, true);
+        frScopeSweep.setCaption("Sweep");
+        lblScopeCtl[6].setCaption("Hz/Div");
         knob(kScopeXWidthKnob).Format = "#,###";
-        show({ScopePart::chkScopeShowFilters, ScopePart::lblScopeXCentre, ScopePart::lblScopeCtl7});
-        v.setEnabled(ScopePart::frScopeYMode, true);
+        show({&chkScopeShowFilters, &lblScopeXCentre, &lblScopeCtl[7]}, true);
+        frScopeYMode.setEnabled(true);
         break;
     case kModeTime:
-        show({ScopePart::chkChn1On, ScopePart::chkChn2On, ScopePart::frScopeSweep});
-        v.setCaption(ScopePart::frScopeSweep, "Timebase");
-        v.setCaption(ScopePart::lblScopeCtl6, "ms/Div");
+        show({&chkChn1On, &chkChn2On, &frScopeSweep}, true);
+        frScopeSweep.setCaption("Timebase");
+        lblScopeCtl[6].setCaption("ms/Div");
         knob(kScopeXWidthKnob).Format = "0.000";
-        show(
-            {ScopePart::chkTrigOn1, ScopePart::chkTrigOn2, ScopePart::lblScopeCtl2, ScopePart::lblScopeCtl3});
+        show({&chkTrigOn(1), &chkTrigOn(2), &lblScopeCtl[2], &lblScopeCtl[3]}, true);
         fastAndLinear();
         break;
     case kModeXY:
         // The mode turns both channels on itself, so their boxes stay hidden.
-        show({ScopePart::lblScopeCtl2, ScopePart::lblScopeCtl3});
+        show({&lblScopeCtl[2], &lblScopeCtl[3]}, true);
         fastAndLinear();
         break;
     default:
@@ -152,38 +227,33 @@ void ScopePanelCore::showModeParts(int16_t Index) {
 
 // The boxes and knobs from the new mode's record; each box whose value changes runs its handler.
 void ScopePanelCore::showModeRecord() {
-    clsSpectrumAnalyser& a = c_.analyser;
-    ScopePanelView& v = c_.view;
-    v.setValue(ScopeBox::chkChn1On, boxValue(a.Chn1Enabled()));
-    v.setValue(ScopeBox::chkTrigOn1, boxValue(a.Chn1Trig()));
-    v.setValue(ScopeBox::chkLog, boxValue(!a.LogMode()));
-    v.setValue(ScopeBox::chkSmoothSpectrum, boxValue(a.FastMode()));
+    clsSpectrumAnalyser& a = analyser();
+    chkChn1On.setValue(boxValue(a.Chn1Enabled()));
+    chkTrigOn(1).setValue(boxValue(a.Chn1Trig()));
+    chkLog.setValue(boxValue(!a.LogMode()));
+    chkSmoothSpectrum.setValue(boxValue(a.FastMode()));
     showChannelKnobs(kScopeChn1GainKnob, a.Chn1Gain(), kScopeChn1ShiftKnob, a.Chn1Shift());
     c_.routines.SetChn1Shift();
-    v.setValue(ScopeBox::chkChn2On, boxValue(a.Chn2Enabled()));
-    v.setValue(ScopeBox::chkTrigOn2, boxValue(a.Chn2Trig()));
+    chkChn2On.setValue(boxValue(a.Chn2Enabled()));
+    chkTrigOn(2).setValue(boxValue(a.Chn2Trig()));
     showChannelKnobs(kScopeChn2GainKnob, a.Chn2Gain(), kScopeChn2ShiftKnob, a.Chn2Shift());
     c_.routines.SetChn2Shift();
 }
 
 // The sweep sliders from 0 to the width's maximum, the centre in the middle.
 void ScopePanelCore::centreSweepSliders() {
-    ScopePanelView& v = c_.view;
-    v.setMin(ScopeSlider::sldXWidth, 0);
-    v.setSteps(ScopeSlider::sldXWidth, sweepSliderSteps(v.Max(ScopeSlider::sldXWidth)));
-    v.Refresh(ScopeSlider::sldXWidth);
-    v.setMin(ScopeSlider::sldXCentre, 0);
-    v.setMax(ScopeSlider::sldXCentre, v.Max(ScopeSlider::sldXWidth));
-    v.setValue(ScopeSlider::sldXCentre,
-               (v.Max(ScopeSlider::sldXCentre) - v.Min(ScopeSlider::sldXCentre)) / 2);
-    v.setSteps(ScopeSlider::sldXCentre, sweepSliderSteps(v.Max(ScopeSlider::sldXCentre)));
-    v.Refresh(ScopeSlider::sldXCentre);
+    sldXWidth.setMin(0);
+    setSteps(sldXWidth, sweepSliderSteps(sldXWidth.Max()));
+    sldXCentre.setMin(0);
+    sldXCentre.setMax(sldXWidth.Max());
+    sldXCentre.setValue((sldXCentre.Max() - sldXCentre.Min()) / 2);
+    setSteps(sldXCentre, sweepSliderSteps(sldXCentre.Max()));
     sldXCentre_Change();
 }
 
 void ScopePanelCore::optSpectrumSource_Click(int16_t Index) {
     c_.state.ScopeSource = Index;
-    clsSpectrumAnalyser& a = c_.analyser;
+    clsSpectrumAnalyser& a = analyser();
     const int32_t tuned = Index == ScopeSource::AFOut ? 0 : c_.vfo.TunedFrequency();
     const SourceView s = sourceView(Index, a.FSampling, c_.state.BaseIF, c_.state.HiSideLoActive, tuned);
     a.FStart = s.FStart;
@@ -197,61 +267,51 @@ void ScopePanelCore::optSpectrumSource_Click(int16_t Index) {
 // ---- Sliders
 
 void ScopePanelCore::sldSpectrumGain_Change() {
-    if (ticked(ScopeBox::chkSpectrumAutoGain)) return;
-    ScopePanelView& v = c_.view;
-    const SpectrumGain g =
-        spectrumGain(v.Max(ScopeSlider::sldSpectrumGain), v.Value(ScopeSlider::sldSpectrumGain));
-    v.setToolTipText(ScopeSlider::sldSpectrumGain, g.ToolTip);
-    c_.analyser.Gain = g.Gain;
+    if (ticked(chkSpectrumAutoGain)) return;
+    const SpectrumGain g = spectrumGain(sldSpectrumGain.Max(), sldSpectrumGain.Value());
+    sldSpectrumGain.setToolTipText(g.ToolTip);
+    analyser().Gain = g.Gain;
 }
 
 void ScopePanelCore::sldSpectrumGain_MouseDown(int16_t Button) {
     if (Button != kRightButton) return;
-    ScopePanelView& v = c_.view;
-    v.setValue(ScopeSlider::sldSpectrumGain,
-               sliderMiddle(v.Min(ScopeSlider::sldSpectrumGain), v.Max(ScopeSlider::sldSpectrumGain)));
+    sldSpectrumGain.setValue(sliderMiddle(sldSpectrumGain.Min(), sldSpectrumGain.Max()));
 }
 
 void ScopePanelCore::sldXCentre_Change() {
-    ScopePanelView& v = c_.view;
-    v.setToolTipText(
-        ScopeSlider::sldXCentre,
-        centreToolTip(c_.analyser.HzPerBin(), v.Value(ScopeSlider::sldXCentre), c_.analyser.FOffset));
+    const clsSpectrumAnalyser& a = analyser();
+    sldXCentre.setToolTipText(centreToolTip(a.HzPerBin(), sldXCentre.Value(), a.FOffset));
     sldXWidth_Change();
 }
 
 void ScopePanelCore::sldXCentre_MouseDown(int16_t Button) {
     if (Button != kRightButton) return;
-    ScopePanelView& v = c_.view;
-    v.setValue(ScopeSlider::sldXCentre,
-               sliderMiddle(v.Min(ScopeSlider::sldXCentre), v.Max(ScopeSlider::sldXCentre)));
+    sldXCentre.setValue(sliderMiddle(sldXCentre.Min(), sldXCentre.Max()));
     sldXCentre_Change();
 }
 
 void ScopePanelCore::sldXWidth_Change() {
-    ScopePanelView& v = c_.view;
-    clsSpectrumAnalyser& a = c_.analyser;
-    const int32_t min = v.Min(ScopeSlider::sldXWidth);
-    const int32_t max = v.Max(ScopeSlider::sldXWidth);
-    const int32_t value = v.Value(ScopeSlider::sldXWidth);
+    clsSpectrumAnalyser& a = analyser();
+    const int32_t min = sldXWidth.Min();
+    const int32_t max = sldXWidth.Max();
+    const int32_t value = sldXWidth.Value();
     if (a.mode() == kModeSpectrum) {
-        const SpectrumSpan s = spectrumSpan(min, max, value, v.Value(ScopeSlider::sldXCentre));
+        const SpectrumSpan s = spectrumSpan(min, max, value, sldXCentre.Value());
         a.StartBin = s.StartBin;
         a.StopBin = s.StopBin;
-        v.setToolTipText(ScopeSlider::sldXWidth, spectrumWidthToolTip(a.HzPerBin(), a.StartBin, a.StopBin));
+        sldXWidth.setToolTipText(spectrumWidthToolTip(a.HzPerBin(), a.StartBin, a.StopBin));
     } else if (a.mode() == kModeTime) {
         const int32_t w = timebaseWidth(min, max, value);
         a.ScreenWidth = w;
         a.StartBin = 0;
         a.StopBin = w - 1;
-        v.setToolTipText(ScopeSlider::sldXWidth, timebaseToolTip(a.StartBin, a.StopBin));
+        sldXWidth.setToolTipText(timebaseToolTip(a.StartBin, a.StopBin));
     }
 }
 
 void ScopePanelCore::sldXWidth_MouseDown(int16_t Button) {
     if (Button != kRightButton) return;
-    ScopePanelView& v = c_.view;
-    v.setValue(ScopeSlider::sldXWidth, v.Max(ScopeSlider::sldXWidth) - v.Min(ScopeSlider::sldXWidth));
+    sldXWidth.setValue(sldXWidth.Max() - sldXWidth.Min());
     sldXWidth_Change();
 }
 
@@ -278,15 +338,15 @@ void ScopePanelCore::picScope_MouseMove(int16_t Index, int16_t Button, int16_t S
         c_.state.ActiveKnob = 0;
     }
 
-    const clsSpectrumAnalyser& a = c_.analyser;
+    const clsSpectrumAnalyser& a = analyser();
     const bool rf = rfView(a.FOffset, a.FSampling);
     const double f = frequencyUnderPointer(X, a.HzPerBin(), c_.state.IQMode, a.FOffset, rf);
-    v.setTag(0, runtime::CStr(f));
+    picScopeTags_[0] = runtime::CStr(f);
     scopeFreqFormat_ = std::string(scopeFreqFormat(rf));
-    v.setTag(1, v.Tag(0));
+    picScopeTags_[1] = picScopeTags_[0];
 
     std::string caption =
-        NumberFormat::Format(runtime::parseDouble(v.Tag(0)).value_or(0.0), scopeFreqFormat_);
+        NumberFormat::Format(runtime::parseDouble(picScopeTags_[0]).value_or(0.0), scopeFreqFormat_);
     if (wheel) caption += " : " + NumberFormat::Format(wheelStepValue(scope.Text), "###0");
     v.setFreqLabelCaption(0, caption);
 
@@ -308,10 +368,11 @@ void ScopePanelCore::picScope_MouseDown(int16_t Index, int16_t Button, int16_t S
     (void)X;
     (void)Y;
     if ((Button & kLeftButton) == 0) return;
-    if (!rfView(c_.analyser.FOffset, c_.analyser.FSampling)) return;
+    const clsSpectrumAnalyser& a = analyser();
+    if (!rfView(a.FOffset, a.FSampling)) return;
     // A tag that gives no frequency, or a VFO that refuses it, tunes nothing.
     runtime::resumeNext([&] {
-        if (const std::optional<int32_t> tuned = clickTuneFrequency(c_.view.Tag(0)))
+        if (const std::optional<int32_t> tuned = clickTuneFrequency(picScopeTags_[0]))
             c_.vfo.setTunedFrequency(*tuned);
     });
 }
@@ -319,6 +380,10 @@ void ScopePanelCore::picScope_MouseDown(int16_t Index, int16_t Button, int16_t S
 void ScopePanelCore::hideFreqLabels() {
     c_.view.setFreqLabelVisible(0, false);
     c_.view.setFreqLabelVisible(1, false);
+}
+
+void ScopePanelCore::picScope_MouseLeave() {
+    hideFreqLabels();
 }
 
 void ScopePanelCore::picScopeContainer_MouseMove() {

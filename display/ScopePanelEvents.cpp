@@ -1,63 +1,43 @@
-// The display panel's wiring: its controls' events to the panel's core, its knob labels and knob frames to
-// the front panel's knob table, and the window's hover handlers the core answers for.
+// The display panel's binding: its controls mirror the panel's core, its pictures' and areas' pointer
+// events go to the core, its knob labels and knob frames to the front panel's knob table; the pictures and
+// frequency labels as the core's view; and the window's hover handlers the core answers for.
 #include <functional>
 
 #include "display/ScopePanel.h"
 
 namespace display {
 
-namespace {
-
-// Caption colours of a ticked or selected control and of the others.
-constexpr int32_t kChosenColour = 0xFFFF00;
-constexpr int32_t kOtherColour = 0xC0C000;
-
-void markBox(ui::CheckBox& b) {
-    b.setForeColor(b.Value() == 1 ? kChosenColour : kOtherColour);
-}
-
-} // namespace
-
 void ScopePanel::connect(ScopePanelCore& core, frontpanel::FrontPanelCore& frontPanel) {
-    ScopePanelCore* c = &core;
-    const auto boxClick = [](ui::CheckBox& b, std::function<void()> handler) {
-        b.Click = [&b, handler = std::move(handler)] {
-            markBox(b);
-            handler();
-        };
-    };
-    boxClick(chkChn1On, [c] { c->chkChn1On_Click(); });
-    boxClick(chkChn2On, [c] { c->chkChn2On_Click(); });
-    boxClick(chkScopeShowFilters, [c] { c->chkScopeShowFilters_Click(); });
-    boxClick(chkSpectrumAutoGain, [c] { c->chkSpectrumAutoGain_Click(); });
-    boxClick(chkSpectrumAnalyser, [c] { c->chkSpectrumAnalyser_Click(); });
-    boxClick(chkPerfStatsOn, [c] { c->chkPerfStatsOn_Click(); });
-    boxClick(chkLog, [c] { c->chkLog_Click(); });
-    boxClick(chkSmoothSpectrum, [c] { c->chkSmoothSpectrum_Click(); });
-    chkScopeMode.Click = [this, c](int16_t Index) {
-        markBox(chkScopeMode[Index]);
-        c->chkScopeMode_Click(Index);
-    };
-    chkTrigOn.Click = [this, c](int16_t Index) {
-        markBox(chkTrigOn[Index]);
-        c->chkTrigOn_Click(Index);
-    };
-    optSpectrumSource.Click = [this, c](int16_t Index) {
-        optSpectrumSource.forEach([Index](ui::OptionButton& o) {
-            o.setForeColor(o.Index() == Index ? kChosenColour : kOtherColour);
-        });
-        c->optSpectrumSource_Click(Index);
-    };
+    frontPanel_ = &frontPanel;
+    for (int16_t i = 0; i <= 2; ++i)
+        follow(core.chkScopeMode[static_cast<size_t>(i)], chkScopeMode[i]);
+    follow(core.chkSpectrumAnalyser, chkSpectrumAnalyser);
+    follow(core.frScopeSweep, frScopeSweep);
+    follow(core.frScopeYMode, frScopeYMode);
+    follow(core.chkLog, chkLog);
+    follow(core.chkSmoothSpectrum, chkSmoothSpectrum);
+    follow(core.chkScopeShowFilters, chkScopeShowFilters);
+    follow(core.chkSpectrumAutoGain, chkSpectrumAutoGain);
+    follow(core.chkChn1On, chkChn1On);
+    follow(core.chkChn2On, chkChn2On);
+    for (int16_t i = 1; i <= 2; ++i)
+        follow(core.chkTrigOn(i), chkTrigOn[i]);
+    for (int16_t i = 0; i < 10; ++i)
+        follow(core.lblScopeCtl[static_cast<size_t>(i)], lblScopeCtl[i]);
+    unbind_.push_back(ui::mirrorShown(core.lblScopeXCentre, lblScopeXCentre.label));
+    unbind_.push_back(ui::mirrorShown(core.lblSpectrumSmooth, lblSpectrumSmooth.label));
+    follow(core.optSpectrumSource, optSpectrumSource);
+    follow(core.chkPerfStatsOn, chkPerfStatsOn);
+    follow(core.sldSpectrumGain, sldSpectrumGain);
+    follow(core.sldXWidth, sldXWidth);
+    follow(core.sldXCentre, sldXCentre);
 
-    sldSpectrumGain.Change = [c] { c->sldSpectrumGain_Change(); };
-    sldXCentre.Change = [c] { c->sldXCentre_Change(); };
-    sldXWidth.Change = [c] { c->sldXWidth_Change(); };
+    ScopePanelCore* c = &core;
     sldSpectrumGain.MouseDown = [c](int16_t Button, int16_t, float, float) {
         c->sldSpectrumGain_MouseDown(Button);
     };
     sldXCentre.MouseDown = [c](int16_t Button, int16_t, float, float) { c->sldXCentre_MouseDown(Button); };
     sldXWidth.MouseDown = [c](int16_t Button, int16_t, float, float) { c->sldXWidth_MouseDown(Button); };
-
     for (int16_t i = 0; i <= 1; ++i) {
         picScope[i].MouseMove = [c, i](int16_t Button, int16_t Shift, float X, float Y) {
             c->picScope_MouseMove(i, Button, Shift, X, Y);
@@ -65,6 +45,7 @@ void ScopePanel::connect(ScopePanelCore& core, frontpanel::FrontPanelCore& front
         picScope[i].MouseDown = [c, i](int16_t Button, int16_t Shift, float X, float Y) {
             c->picScope_MouseDown(i, Button, Shift, X, Y);
         };
+        picScope[i].MouseLeave = [c] { c->picScope_MouseLeave(); };
     }
     picScopeContainer.MouseMove = [c](int16_t, int16_t, float, float) { c->picScopeContainer_MouseMove(); };
     picScopeCtls.MouseMove = [c](int16_t, int16_t, float, float) { c->picScopeCtls_MouseMove(); };
@@ -80,11 +61,54 @@ void ScopePanel::connect(ScopePanelCore& core, frontpanel::FrontPanelCore& front
     frame(frScopeYMode, frontpanel::KnobFrame::frScopeYMode);
     frame(frScopeChn1Ctl, frontpanel::KnobFrame::frScopeChn1Ctl);
     frame(frScopeChn2Ctl, frontpanel::KnobFrame::frScopeChn2Ctl);
-    for (frontpanel::KnobLabelControl* k :
-         {&lblScopeChn1Gain, &lblScopeChn1Shift, &lblY1Bright, &lblScopeChn2Gain, &lblScopeChn2Shift,
-          &lblY2Bright, &lblScopeXWidth, &lblScopeXCentre, &lblSpectrumSmooth, &lblFrameRate})
+    for (frontpanel::KnobLabelControl* k : knobLabels())
         k->connect(frontPanel);
 }
+
+ScopePanel::~ScopePanel() {
+    for (const auto& undo : unbind_)
+        undo();
+    forEachControl([](ui::Control& c) {
+        c.MouseDown = {};
+        c.MouseMove = {};
+    });
+    if (!frontPanel_) return;
+    for (frontpanel::KnobLabelControl* k : knobLabels())
+        k->disconnect(*frontPanel_);
+}
+
+std::vector<frontpanel::KnobLabelControl*> ScopePanel::knobLabels() {
+    return {&lblScopeChn1Gain, &lblScopeChn1Shift, &lblY1Bright,     &lblScopeChn2Gain,  &lblScopeChn2Shift,
+            &lblY2Bright,      &lblScopeXWidth,    &lblScopeXCentre, &lblSpectrumSmooth, &lblFrameRate};
+}
+
+// ---- The core's view: the pictures and the frequency labels
+
+ui::Picture& ScopePanel::displayPicture(int16_t index) {
+    return picScope[index];
+}
+
+void ScopePanel::setFreqLabelCaption(int16_t index, const std::string& caption) {
+    lblSpectrumFreq[index].setCaption(caption);
+}
+
+double ScopePanel::FreqLabelWidth(int16_t index) const {
+    return lblSpectrumFreq[index].Width();
+}
+
+double ScopePanel::FreqLabelHeight(int16_t index) const {
+    return lblSpectrumFreq[index].Height();
+}
+
+void ScopePanel::moveFreqLabel(int16_t index, double left, double top, double width, double height) {
+    lblSpectrumFreq[index].Move(left, top, width, height);
+}
+
+void ScopePanel::setFreqLabelVisible(int16_t index, bool on) {
+    lblSpectrumFreq[index].setVisible(on);
+}
+
+// ---- The window's areas beyond the panel
 
 void connectWindowHover(ScopePanelCore& core, frontpanel::ReceiverControls& receiver, ui::Control& picCalib) {
     ScopePanelCore* c = &core;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "display/FilterResponse.h"
@@ -99,6 +100,13 @@ private:
     std::vector<float> iqPower_, smoothSum_;
     SmoothHistory smoothHistory1_, smoothHistory2_;
     float labelHeight_ = 0, labelWidth_ = 0;
+    // A frame's frequency labels, all placed before any is written.
+    struct AxisLabel {
+        std::string text;
+        float left = 0, width = 0;
+        bool kept = false; // clear of the labels kept before it
+    };
+    std::vector<AxisLabel> axisLabels_;
 };
 
 } // namespace display

@@ -101,23 +101,47 @@ void SpectrumMode::drawFrequencyLabels(ui::Picture& pic, const GraticuleScale& g
     int32_t binStep = 0;
     resumeNext([&] { binStep = runtime::CLng(static_cast<double>(int64_t{f.StopBin} - f.StartBin) / 12); });
     const auto labelStep = std::fabs((g.width - 1) / 12);
-    const auto label = [&](float x) {
+    // Each label centred on its place by its own width, but never past the picture's edges, where its
+    // digits would be cut off.
+    axisLabels_.clear();
+    const auto place = [&](float x) {
         std::optional<std::string> text;
         resumeNext([&] { text = NumberFormat::Format(labelHz(x, bin, g.width) / 1000, labelFormat); });
-        // Centred on its place, but never past the picture's edges, where its digits would be cut off; a
-        // label may be wider than the one its room was measured with.
-        resumeNext([&] {
-            const float width =
-                text ? std::max(labelWidth_, single(pic.TextWidth(*text), "DrawGraticule")) : labelWidth_;
-            pic.setCurrentX(std::max(0.0f, std::min(x - labelWidth_ / 2, g.width - width)));
-        });
-        if (text) resumeNext([&] { pic.Print(*text, false); });
+        if (text) {
+            resumeNext([&] {
+                const float width = single(pic.TextWidth(*text), "DrawGraticule");
+                axisLabels_.push_back(
+                    {*text, std::max(0.0f, std::min(x - width / 2, g.width - width)), width, false});
+            });
+        }
         resumeNext([&] { bin = nextLabelBin(bin, binStep, g.width); });
     };
     if (!c_.settings.ReverseSpectrum)
-        forSingle(0.0f, g.width, labelStep, g.limit, label);
+        forSingle(0.0f, g.width, labelStep, g.limit, place);
     else
-        forSingle(g.width, 0.0f, -labelStep, g.limit, label);
+        forSingle(g.width, 0.0f, -labelStep, g.limit, place);
+
+    // Labels wider than their room would run together, a blank between two reading like the blank within
+    // one: a label that would come nearer than two blanks to one kept is left out. The two ends are kept
+    // first, as they name the span; the labels are written in the order of the walk.
+    float gap = 0;
+    resumeNext([&] { gap = single(pic.TextWidth("  "), "DrawGraticule"); });
+    const auto keep = [&](AxisLabel& l) {
+        for (const AxisLabel& k : axisLabels_)
+            if (k.kept && l.left < k.left + k.width + gap && k.left < l.left + l.width + gap) return;
+        l.kept = true;
+    };
+    if (!axisLabels_.empty()) keep(axisLabels_.front());
+    if (axisLabels_.size() > 1) keep(axisLabels_.back());
+    for (std::size_t i = 1; i + 1 < axisLabels_.size(); ++i)
+        keep(axisLabels_[i]);
+    for (const AxisLabel& l : axisLabels_)
+        if (l.kept) {
+            resumeNext([&] {
+                pic.setCurrentX(l.left);
+                pic.Print(l.text, false);
+            });
+        }
 }
 
 } // namespace display

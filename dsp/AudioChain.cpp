@@ -84,12 +84,9 @@ void ReceiveChain::audioDetectorInput() {
         }
         break;
     case DemodMode::FM:
-        resumeNext([&] { b.FmHilbertShift.sTransform(x_, q_, kN); });
-        resumeNext([&] { b.FmHilbertDelay.sDelaySamples(x_, i_, kN); });
-        for (float* v : {I, Q}) {
-            resumeNext([&] { dll.HiThresh_S_1(v, 0.0f, 16384.0f, kN); });
-            resumeNext([&] { dll.LowThresh_S_1(v, 0.0f, -16384.0f, kN); });
-        }
+        // Not limited: clipping each component to ±16384 would leave the detector only the signs of the
+        // pair, an angle that moves at zero crossings alone.
+        resumeNext([&] { fmPair(x_, i_, q_); });
         break;
     case DemodMode::SAM:
         resumeNext([&] { nerix_.CopySingles(x, c, kN); });

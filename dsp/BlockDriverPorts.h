@@ -28,6 +28,8 @@ public:
 class BlockOutput : public OutputAttenuationSink {
 public:
     virtual void Output(const int16_t* left, const int16_t* right, int32_t n) = 0;
+    // No room for another block but by throwing the queued ones away.
+    virtual bool Full() const { return false; }
 };
 
 // The housekeeping tick, armed once per playback notification.
@@ -52,6 +54,7 @@ public:
     explicit SoundCardOutput(NerixDX8& engine) : engine_(engine) {}
     void SetOutputAttenuation(int32_t hundredthsDb) override;
     void Output(const int16_t* left, const int16_t* right, int32_t n) override;
+    bool Full() const override;
 
 private:
     NerixDX8& engine_;

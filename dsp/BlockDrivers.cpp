@@ -14,9 +14,9 @@ namespace Nerix {
 
 namespace {
 
-constexpr int32_t kN = BlockDrivers::kBlock;
+constexpr int32_t kN = kBlockPoints;
 // Two seconds of blocks: the peak rings wrap once the index passes it.
-constexpr double kBlocksPerTwoSeconds = 2.0 * 48000.0 / 2048.0;
+constexpr double kBlocksPerTwoSeconds = 2.0 * 48000.0 / kBlockPoints;
 
 } // namespace
 
@@ -76,6 +76,12 @@ void BlockDrivers::process(std::span<int16_t> A, std::span<int16_t> B, bool iq) 
     if (A.size() < static_cast<size_t>(kN) || B.size() < static_cast<size_t>(kN))
         runtime::raise(runtime::err::kSubscriptOutOfRange,
                        iq ? "frmMain.ProcessIqBlock" : "frmMain.ProcessAudioBlock");
+    // A receiver's output lets old blocks go to stay live; a recording's are all to be heard. While the
+    // output holds no room, the captured block, which only paces the player, is let go instead.
+    if (playing() && Ports.Engine != nullptr && Ports.Engine->Full()) {
+        ++heldForOutput_;
+        return;
+    }
     ScopedFlag hold(busy);
     // The audio driver tells the display its mode at each point, the I/Q driver where it feeds it.
     const Block block{A.data(), B.data(), iq, iq ? TapAnnounce::WhenFed : TapAnnounce::Always};
@@ -211,6 +217,10 @@ void SoundCardOutput::SetOutputAttenuation(int32_t hundredthsDb) {
 void SoundCardOutput::Output(const int16_t* left, const int16_t* right, int32_t n) {
     const auto size = static_cast<size_t>(std::max(n, 0));
     engine_.Output(std::span<const int16_t>(left, size), std::span<const int16_t>(right, size), n);
+}
+
+bool SoundCardOutput::Full() const {
+    return engine_.OutputRingFull();
 }
 
 } // namespace Nerix

@@ -17,10 +17,7 @@ namespace Nerix {
 
 class BlockDrivers final : public NerixDX8Listener {
 public:
-    static constexpr int32_t kBlock = 2048;
     static constexpr int32_t kRingLength = 48; // entries 0..46 are used
-    // The block time 2048 / 48000 s as the float constant the load figure divides by.
-    static constexpr double kBlockSeconds = static_cast<double>(0.042666666f);
 
     BlockDrivers(ReceiverState& state, Wrappers& nerix, FilterBank& bank, ReceiveChain& chain,
                  Profiler& blockProfiler, BlockDriverPorts ports = {});
@@ -53,6 +50,8 @@ public:
     int16_t PrevQSample() const noexcept { return prevQSample_; }
     // Blocks dropped because their driver was still running.
     int64_t DroppedBlocks() const noexcept { return dropped_; }
+    // Captured blocks let go while playing because the output had no room for the player's.
+    int64_t HeldForOutput() const noexcept { return heldForOutput_; }
 
 private:
     // One block in place: A becomes the played block, B is read.
@@ -82,6 +81,7 @@ private:
     std::vector<int16_t> delayScratch_;
     std::vector<float> powerScratch_;
     int64_t dropped_ = 0;
+    int64_t heldForOutput_ = 0;
 };
 
 } // namespace Nerix

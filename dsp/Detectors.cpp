@@ -2,6 +2,7 @@
 #include "dsp/Detectors.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "dsp/FilterBank.h"
 #include "platform/runtime/RuntimeError.h"
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int32_t kN = kBlockPoints;
 constexpr float kHalfPi = 1.5707964f; // the float nearest pi/2
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kTwoPi = 2.0f * kPi;
 
 // A shorter array would be read or written past its end.
 void requireBlock(std::span<const float> v, size_t n, const char* source) {
@@ -74,10 +77,15 @@ void detectFm(Wrappers& nerix, std::span<const float> I, std::span<const float> 
     requireBlock(magnitude, kN, "frmMain.DemodFm");
     requireBlock(phase, kN, "frmMain.DemodFm");
     nerix.CartToPolar(I.data(), Q.data(), magnitude.data(), phase.data(), kN);
-    // Phase differences without unwrapping: a wrap gives one large sample.
-    out[0] = phase[0] - lastPhase;
+    // Two angles within ±π differ by less than 2π; a difference beyond ±π is the angle wrapping, and
+    // taken as it stands it would put a spike of about 2π into the audio wherever it wraps.
+    const auto step = [](float from, float to) {
+        const float d = to - from;
+        return d > kPi ? d - kTwoPi : (d < -kPi ? d + kTwoPi : d);
+    };
+    out[0] = step(lastPhase, phase[0]);
     for (int32_t k = 1; k < kN; ++k)
-        out[static_cast<size_t>(k)] = phase[static_cast<size_t>(k)] - phase[static_cast<size_t>(k - 1)];
+        out[static_cast<size_t>(k)] = step(phase[static_cast<size_t>(k - 1)], phase[static_cast<size_t>(k)]);
     nerixdll::NerixDll& dll = nerix.Dll();
     dll.Abs_S_1(out.data(), kN);
     dll.Sub_S_1(kHalfPi, out.data(), kN);

@@ -28,9 +28,9 @@ using BcWindow = std::array<float, 6>;
 // window's sum divided by the window's length (not the root of the mean). in may be out.
 void detectBc(Wrappers& nerix, std::span<float> in, std::span<float> out, int32_t n, BcWindow& window);
 
-// The phase step of each sample, without unwrapping (a wrap gives one large sample), as
-// (|step| − π/2) · 4096 into out. magnitude and phase hold one block of scratch; lastPhase carries the
-// block's last phase to the next block.
+// The phase step of each sample, taken between −π and π so a wrap of the angle is no step, as
+// (|step| − π/2) · 4096 into out: a pair turning a quarter turn per sample gives 0. magnitude and phase
+// hold one block of scratch; lastPhase carries the block's last phase to the next block.
 void detectFm(Wrappers& nerix, std::span<const float> I, std::span<const float> Q, std::span<float> out,
               std::span<float> magnitude, std::span<float> phase, float& lastPhase);
 

@@ -9,7 +9,7 @@ FilterBank::FilterBank(Wrappers& nerix)
     : DemodAfFilter(nerix), NrPostFilter(nerix), AfFilter(nerix), IfFilter(nerix), IfFilter2(nerix),
       FmHilbertDelay(nerix), FmHilbertShift(nerix), IqCorrectionFilterI(nerix), HilbertFilter1(nerix),
       CarrierFilter(nerix), IQAMFilterI(nerix), IQAMFilterQ(nerix), WideFilterI(nerix), WideFilterQ(nerix),
-      SsbFilterI(nerix), SsbFilterQ(nerix), NotchFilter(nerix), NotchFilter2(nerix) {}
+      SsbFilterI(nerix), SsbFilterQ(nerix), NotchFilter(nerix), NotchFilter2(nerix), FmChannelFilter(nerix) {}
 
 namespace {
 
@@ -93,6 +93,7 @@ std::unique_ptr<FilterBank> CreateFilterBank(Wrappers& nerix, int32_t baseIf) {
     finish(b.SsbFilterQ, b.SsbFilterI.FLow, b.SsbFilterI.FHigh, false);
     notch(b.NotchFilter);
     notch(b.NotchFilter2);
+    bandPass(b.FmChannelFilter, baseIf - kFmChannelHalfWidth, baseIf + kFmChannelHalfWidth, false, true);
     return bank;
 }
 

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "dsp/BlockLength.h"
 #include "dsp/clHilbert.h"
 #include "dsp/clsFFTFilter.h"
 
 namespace Nerix {
 
-inline constexpr int32_t kBlockPoints = 2048;
 inline constexpr int32_t kSegmentSize = 4096;
 inline constexpr int32_t kSampleRate = 48000;
 
@@ -23,7 +23,13 @@ public:
     clHilbert FmHilbertDelay, FmHilbertShift;
     clsFFTFilter IqCorrectionFilterI, HilbertFilter1, CarrierFilter, IQAMFilterI, IQAMFilterQ, WideFilterI,
         WideFilterQ, SsbFilterI, SsbFilterQ, NotchFilter, NotchFilter2;
+    // FM's channel, ±10 kHz around the base IF whatever the IF filter passes, run on the real IF ahead
+    // of the Hilbert pair, so only the station reaches the detector.
+    clsFFTFilter FmChannelFilter;
 };
+
+// How far FM's channel reaches either side of the base IF (Hz).
+inline constexpr int32_t kFmChannelHalfWidth = 10000;
 
 // Creates every filter of the bank and designs those that start designed, around the base IF (Hz).
 // SsbFilterI/Q and NotchFilter/2 stay undesigned (all-zero kernels) until the front panel designs them.

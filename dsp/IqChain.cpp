@@ -153,7 +153,13 @@ void ReceiveChain::mixIqForDetector(int32_t mode) {
         nerix_.Mpy3(iqD_.data(), delayed, Q, kN);
         break;
     }
-    default: // DRM, FM and BC work on the corrected pair or the sum as they are
+    case DemodMode::FM:
+        // From the corrected sum as it was before the IF notch and filter: the station at the IF, the other
+        // side of the LO cancelled. The corrected pair is no analytic signal (Q is turned a quarter turn so
+        // that the sum cancels that side) and holds both sides.
+        fmPair(iqSum_, iqI_, iqQ_);
+        break;
+    default: // DRM and BC work on the corrected pair or the sum as they are
         break;
     }
 }

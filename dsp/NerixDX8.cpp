@@ -45,7 +45,8 @@ NerixDX8::NerixDX8(sound::SoundSystem& system, Nerix::Wrappers& nerix) : system_
 }
 
 NerixDX8::~NerixDX8() {
-    if (Prepared_) ReleaseDevices();
+    if (Prepared_ || lost_) ReleaseDevices();
+    if (watchEvent_ != 0) runtime::resumeNext([&] { system_.DestroyEvent(watchEvent_); });
 }
 
 bool NerixDX8::channelsValid() {
@@ -119,7 +120,7 @@ int32_t NerixDX8::CreateDevices() {
         number = e.Number();
     }
     if (number != 0) {
-        runtime::MsgBox(kMsgNoDevice, runtime::mb::kOkOnly);
+        if (!quietPreparation_) runtime::MsgBox(kMsgNoDevice, runtime::mb::kOkOnly);
         LastErr_ = number;
         return number;
     }
@@ -197,6 +198,8 @@ void NerixDX8::destroyObjects() noexcept {
 }
 
 int32_t NerixDX8::ReleaseDevices() {
+    // Lost devices are closed already; releasing ends the retries, so the sound card stays free.
+    if (lost_) StopSound();
     if (!Prepared_) return 0;
     if (InAction_) StopSound();
     destroyObjects();
@@ -205,11 +208,20 @@ int32_t NerixDX8::ReleaseDevices() {
 }
 
 int32_t NerixDX8::StartSound() {
-    if (InAction_) return 0;
+    if (InAction_) {
+        if (lost_) reopenDevices();
+        return 0;
+    }
     if (!Prepared_) {
         const int32_t number = PrepareDevices();
         if (number != 0) return number;
     }
+    const int32_t number = startCapture();
+    if (number == 0) setWatch(true);
+    return number;
+}
+
+int32_t NerixDX8::startCapture() {
     OutBufferWritePtr_ = 0;
     OutBufferWritePtrWrap_ = false;
     OutBufferReadPtr_ = 0;
@@ -228,6 +240,68 @@ int32_t NerixDX8::StartSound() {
     return 0;
 }
 
+void NerixDX8::setWatch(bool on) {
+    if (on && watchEvent_ == 0 && EventForm_) watchEvent_ = system_.CreateEvent(*EventForm_);
+    if (watchEvent_ != 0)
+        runtime::resumeNext([&] { system_.SetEventTimer(watchEvent_, on ? kWatchMicroseconds : 0); });
+}
+
+void NerixDX8::watchDevices() {
+    if (!InAction_) return;
+    const int64_t now = system_.nowMicroseconds();
+    if (lost_) {
+        if (now - lastAttempt_ >= kRetryMicroseconds) reopenDevices();
+        return;
+    }
+    if (!Prepared_) return;
+    for (sound::SoundBuffer* buffer : {captureBuffer_.get(), playbackBuffer_.get()}) {
+        int32_t status = 0;
+        runtime::resumeNext([&] { status = buffer->GetStatus(); });
+        if (status == sound::kStatusLost) {
+            loseDevices(buffer->lossReason());
+            return;
+        }
+    }
+}
+
+void NerixDX8::loseDevices(const std::string& reason) {
+    // Set first: releasing pumps the message loop, where the watch comes again.
+    lost_ = true;
+    lastAttempt_ = system_.nowMicroseconds();
+    const int64_t blocks = LostBlocks() - lostAtStart_;
+    runtime::AddLog("NerixDX8: sound device lost: " + reason + "; " + runtime::CStr(blocks) +
+                    " sound blocks lost before");
+    for (sound::SoundBuffer* buffer : {captureBuffer_.get(), playbackBuffer_.get()})
+        if (buffer) runtime::resumeNext([&] { buffer->Stop(); });
+    destroyObjects();
+    Prepared_ = false;
+    // Last: the message box pumps the message loop, where the watch may already open the devices again.
+    runtime::MsgBox(kMsgDeviceLost + reason + kMsgDeviceLostEnd, runtime::mb::kOkOnly);
+}
+
+void NerixDX8::reopenDevices() {
+    lastAttempt_ = system_.nowMicroseconds();
+    runtime::resumeNext([&] {
+        system_.RefreshDevices();
+        captureList_ = system_.CaptureDevices();
+        playbackList_ = system_.PlaybackDevices();
+    });
+    quietPreparation_ = true;
+    const int32_t prepared = PrepareDevices();
+    quietPreparation_ = false;
+    if (prepared != 0) return;
+    // What was waiting in the ring belongs to the time before the loss.
+    nerix_.ZeroIntegers(ring_.data(), static_cast<int32_t>(ring_.size()));
+    if (startCapture() != 0) {
+        InAction_ = true; // still on: the next retry tries again
+        destroyObjects();
+        Prepared_ = false;
+        return;
+    }
+    lost_ = false;
+    runtime::AddLog("NerixDX8: sound devices opened again");
+}
+
 void NerixDX8::waitStopped(sound::SoundBuffer* buffer, int64_t start) {
     if (!buffer) return;
     for (;;) {
@@ -241,7 +315,14 @@ void NerixDX8::waitStopped(sound::SoundBuffer* buffer, int64_t start) {
 }
 
 int32_t NerixDX8::StopSound() {
+    if (lost_) {
+        lost_ = false;
+        InAction_ = false;
+        setWatch(false);
+        return 0;
+    }
     if (!Prepared_ || !InAction_) return 0;
+    setWatch(false);
     runtime::resumeNext([&] { captureBuffer_->Stop(); });
     runtime::resumeNext([&] { playbackBuffer_->Stop(); });
     // One deadline for both buffers: a device that never reports stopped must not hang the UI thread.
@@ -322,6 +403,10 @@ void NerixDX8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
 }
 
 bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::span<int16_t> Channel2) {
+    if (eventid == watchEvent_ && watchEvent_ != 0) {
+        watchDevices();
+        return false;
+    }
     for (const auto& entry : captureNotify_) {
         if (entry.eventId != eventid) continue;
         if (!captureBuffer_) runtime::raise(runtime::err::kObjectNotSet, kSource);

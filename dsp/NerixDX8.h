@@ -1,5 +1,8 @@
 // The full-duplex sound engine: captures blocks, raises them to the main window, and plays the
-// processed blocks back from a ring after a fixed delay of capture blocks.
+// processed blocks back from a ring after a fixed delay of capture blocks. While running it watches its
+// devices: when one fails (a sound server that went away), the engine closes both, tells the user once,
+// and opens them anew every few seconds, so a server that restarts is used again without the user's Off
+// and On.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,13 @@ public:
     static constexpr const char* kMsgNoDevice =
         "Unable to start DirectSound. Check proper sound card installation";
     static constexpr const char* kMsgChannels = "Unknown Number of channels, only Mono or Stereo allowed";
+    // The message of a device lost while receiving, with the backend's reason between the two.
+    static constexpr const char* kMsgDeviceLost = "The sound card stopped working (";
+    static constexpr const char* kMsgDeviceLostEnd = "). Receiving goes on as soon as it is back.";
+    // While running, the engine looks at its devices this often, and opens lost ones again at most this
+    // often.
+    static constexpr int64_t kWatchMicroseconds = 500'000;
+    static constexpr int64_t kRetryMicroseconds = 2'000'000;
 
     // The per-block interlacing and silence go through the vector wrappers.
     NerixDX8(sound::SoundSystem& system, Nerix::Wrappers& nerix);
@@ -76,13 +86,21 @@ public:
     // Ring position, for tests and the trace log.
     int32_t OutBufferWritePtr() const noexcept { return OutBufferWritePtr_; }
     int32_t OutBufferReadPtr() const noexcept { return OutBufferReadPtr_; }
+    // Every slot of the ring holds a block not yet played: another Output would reset the ring.
+    bool OutputRingFull() const noexcept {
+        return InAction_ && playbackBlockBytes_ > 0 && queued_ >= ringUpper_ / playbackBlockBytes_;
+    }
     // Times the writer and the reader of the ring crossed and the ring was reset.
     int64_t RingResets() const noexcept { return ringResets_; }
     // Whole blocks the devices lost while the UI thread stalled, since preparation.
     int64_t LostBlocks() const noexcept;
+    // The devices failed while running: they are closed, InAction stays True, and they are opened anew
+    // every kRetryMicroseconds until that succeeds or StopSound.
+    bool DeviceLost() const noexcept { return lost_; }
     std::span<const int16_t> Ring() const noexcept { return ring_; }
 
-    // Status methods: 0, or the number of the error that ended them.
+    // Status methods: 0, or the number of the error that ended them. StartSound while the devices are
+    // lost opens them anew at once.
     int32_t PrepareDevices();
     int32_t ReleaseDevices();
     int32_t StopSound();
@@ -95,9 +113,15 @@ public:
     void Capture(std::span<int16_t> Channel1, std::span<int16_t> Channel2);
     void Output(std::span<const int16_t> Channel1, std::span<const int16_t> Channel2, int32_t NoSamples);
     // True when the notification was a capture block. Platform failures raise runtime::RuntimeError.
+    // The engine's own watch over its devices arrives here too, from a timer event.
     bool EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::span<int16_t> Channel2);
 
 private:
+    int32_t startCapture();
+    void watchDevices();
+    void setWatch(bool on);
+    void loseDevices(const std::string& reason);
+    void reopenDevices();
     int32_t CreateDevices();
     void CreateNotifications();
     void destroyObjects() noexcept;
@@ -139,6 +163,11 @@ private:
     int32_t queued_ = 0; // slots written and not yet played
     int64_t ringResets_ = 0;
     int64_t lostAtStart_ = 0;
+
+    int32_t watchEvent_ = 0;
+    bool lost_ = false;
+    bool quietPreparation_ = false; // a retry tells nothing of devices that are still missing
+    int64_t lastAttempt_ = 0;       // microseconds, the loss or the last retry
 
     std::vector<sound::DeviceEntry> playbackList_;
     std::vector<sound::DeviceEntry> captureList_;

@@ -43,7 +43,7 @@ void NCO::MakeNCO(int32_t increment, float* sinOut, float* cosOut, float amplitu
     // This path follows NcoIncrement itself; the callers pass the same value as increment.
     const uint32_t step = static_cast<uint32_t>(state.NcoIncrement);
     uint32_t phase = Phase;
-    for (int32_t i = 0; i < kNcoBlock; ++i) {
+    for (int32_t i = 0; i < kBlockPoints; ++i) {
         phase = (phase + step) & kPhaseMask;
         const uint32_t index = phase / 16384u;
         sinOut[i] = SinTable[index];
@@ -51,8 +51,8 @@ void NCO::MakeNCO(int32_t increment, float* sinOut, float* cosOut, float amplitu
     }
     Phase = phase;
     if (amplitude != 1.0f) {
-        nerix_.ScaleSingles(amplitude, sinOut, kNcoBlock);
-        nerix_.ScaleSingles(amplitude, cosOut, kNcoBlock);
+        nerix_.ScaleSingles(amplitude, sinOut, kBlockPoints);
+        nerix_.ScaleSingles(amplitude, cosOut, kBlockPoints);
     }
 }
 

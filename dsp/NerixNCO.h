@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/BlockLength.h"
 #include "dsp/Nerix.h"
 
 namespace Nerix {
-
-inline constexpr int32_t kNcoBlock = 2048;
 
 class NCO {
 public:

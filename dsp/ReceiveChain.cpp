@@ -28,7 +28,7 @@ ReceiveChain::ReceiveChain(ReceiverState& state, Wrappers& nerix, FilterBank& ba
                            NCO& nco, ChainPorts ports)
     : Ports(ports), WorkBuffer(buffer()), Sine(buffer(2049)), Cosine(buffer(2049)), state_(state),
       nerix_(nerix), bank_(bank), fft_(fftReal4096), nco_(nco), x_(buffer()), displayCopy_(buffer()),
-      i_(buffer()), q_(buffer()), c_(buffer()), fmMag_(buffer()), fmPhase_(buffer()),
+      i_(buffer()), q_(buffer()), c_(buffer()), fmMag_(buffer()), fmPhase_(buffer()), fmChannel_(buffer()),
       samScratch_(buffer(2049)), levelScratch_(buffer(2049)), audioLevelScratch_(buffer(2049)),
       weighted_(buffer(ReceiverState::kAgcTableLength)), nrRe_(buffer()), nrIm_(buffer()), nrMag_(buffer()),
       nrBefore_(buffer()), iqI_(buffer()), iqQ_(buffer()), iqSum_(buffer()), iqDiff_(buffer()),
@@ -76,6 +76,15 @@ void ReceiveChain::DemodBc(std::span<float> in, std::span<float> out, int32_t n)
 void ReceiveChain::DemodFm(std::span<const float> I, std::span<const float> Q, std::span<float> out) {
     detectFm(nerix_, I, Q, out, fmMag_, fmPhase_, fmLastPhase_);
     bank_.DemodAfFilter.Filter_FFT_S_1(out);
+}
+
+void ReceiveChain::fmPair(std::span<const float> ifSignal, std::span<float> I, std::span<float> Q) {
+    requireBlock(ifSignal, kN, "frmMain.DemodFm");
+    FilterBank& b = bank_;
+    nerix_.CopySingles(ifSignal.data(), fmChannel_.data(), kN);
+    b.FmChannelFilter.Filter_FFT_S_1(fmChannel_);
+    b.FmHilbertShift.sTransform(fmChannel_, Q, kN);
+    b.FmHilbertDelay.sDelaySamples(fmChannel_, I, kN);
 }
 
 // ---- level, AGC, output level ----

@@ -61,6 +61,7 @@ public:
     void DemodSam(std::span<float> I, std::span<float> Q, std::span<float> out);
     // Square-law envelope over a running six-sample window; in may be out.
     void DemodBc(std::span<float> in, std::span<float> out, int32_t n);
+    // The pair's phase step per sample; both chains hand it FM's pair (below).
     void DemodFm(std::span<const float> I, std::span<const float> Q, std::span<float> out);
 
     void MeasureLevel(std::span<const float> v);
@@ -94,6 +95,11 @@ private:
     clsFFTReal& fft_;
     NCO& nco_;
 
+    // FM's pair from a real IF: FM's channel of it, then the Hilbert pair, so the pair is the station's
+    // analytic signal turning at the station's own frequency. A pair whose angle moves only at zero
+    // crossings, or which carries the whole band, makes the phase step count crossings and noise.
+    void fmPair(std::span<const float> ifSignal, std::span<float> I, std::span<float> Q);
+
     // DoDSP, in the order it runs its steps
     void showAudio(int32_t source, const float* ch1, const float* ch2);
     // The captured channel as the IF in x_, its display copy before the IF filter.
@@ -109,7 +115,9 @@ private:
     // demodulators
     BcWindow bcWindow_{};
     float fmLastPhase_ = 0.0f;
-    std::vector<float> fmMag_, fmPhase_, samScratch_;
+    std::vector<float> fmMag_, fmPhase_;
+    std::vector<float> fmChannel_; // FM's channel of the IF, ahead of the Hilbert pair
+    std::vector<float> samScratch_;
     // level and AGC
     std::vector<float> levelScratch_, audioLevelScratch_, weighted_;
     AgcChannel agcChain_, agcAudio_, agcIf_;

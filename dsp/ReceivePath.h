@@ -11,24 +11,15 @@
 
 namespace Nerix {
 
-// Where the path's calls go; any may be absent (see BlockDriverPorts).
-struct ReceivePathPorts {
-    SpectrumSink* Display = nullptr;
-    BlockRecorder* Recorder = nullptr;
-    BlockOutput* Engine = nullptr;
-    BlockPacer* Pacer = nullptr;
-    TuningPort* Tuning = nullptr;
-};
-
 class ReceivePath {
 public:
     // A path over the given ports.
     ReceivePath(ReceiverState& state, Wrappers& nerix, FilterBank& bank, NCO& nco, Profiler& blockProfiler,
-                const ReceivePathPorts& ports);
+                const BlockDriverPorts& ports);
     // The program's path: the drivers are the engine's listener while the path lives and play to it
     // (ports.Engine is not used); the engine outlives the path.
     ReceivePath(ReceiverState& state, Wrappers& nerix, FilterBank& bank, NCO& nco, Profiler& blockProfiler,
-                const ReceivePathPorts& ports, NerixDX8& engine);
+                const BlockDriverPorts& ports, NerixDX8& engine);
     ~ReceivePath();
     ReceivePath(const ReceivePath&) = delete;
     ReceivePath& operator=(const ReceivePath&) = delete;
@@ -36,15 +27,15 @@ public:
     ReceiveChain& Chain() noexcept { return chain_; }
     BlockDrivers& Drivers() noexcept { return drivers_; }
     clsFFTReal& FftReal4096() noexcept { return fft_; }
-    const ReceivePathPorts& Ports() const noexcept { return ports_; }
+    const BlockDriverPorts& Ports() const noexcept { return ports_; }
 
 private:
     ReceivePath(ReceiverState& state, Wrappers& nerix, FilterBank& bank, NCO& nco, Profiler& blockProfiler,
-                const ReceivePathPorts& ports, std::unique_ptr<SoundCardOutput> output);
+                const BlockDriverPorts& ports, std::unique_ptr<SoundCardOutput> output);
 
     NerixDX8* engine_ = nullptr;
     std::unique_ptr<SoundCardOutput> output_; // the engine's playback side, on the program's path
-    ReceivePathPorts ports_;
+    BlockDriverPorts ports_;
     clsFFTReal fft_;
     ReceiveChain chain_;
     BlockDrivers drivers_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -50,13 +51,27 @@ protected:
     // Saves the picture of a window under the artefacts folder, lays the folder's pictures out on the
     // contact sheet again, and checks it is a picture of something.
     Picture photograph(const WindowOnScreen& w, const std::string& name) {
-        // The toolkit paints a moment after a window changes.
-        std::this_thread::sleep_for(400ms);
-        const Picture p = screen().capture(w);
+        const Picture p = settledPicture(w);
         EXPECT_TRUE(p.savePng((screenshotFolder() / (name + ".png")).string())) << name;
         EXPECT_TRUE(saveContactSheet(screenshotFolder())) << name;
         EXPECT_GE(p.colours(), 4) << name << " is blank";
         return p;
+    }
+
+    // The toolkit paints a moment after a window changes, later on a busy machine: the picture is the
+    // window's once it has held still between captures; a window that never does (a running display) is
+    // taken as it is at the bound.
+    Picture settledPicture(const WindowOnScreen& w) {
+        std::this_thread::sleep_for(400ms);
+        Picture last = screen().capture(w);
+        const auto bound = std::chrono::steady_clock::now() + 3s;
+        for (int still = 0; still < 2 && std::chrono::steady_clock::now() < bound;) {
+            std::this_thread::sleep_for(250ms);
+            Picture next = screen().capture(w);
+            still = next.pixels == last.pixels ? still + 1 : 0;
+            last = std::move(next);
+        }
+        return last;
     }
 
     Servers* servers_ = nullptr;

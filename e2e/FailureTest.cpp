@@ -1,10 +1,14 @@
-// The program where what it needs is missing: a sound server that is not there, and a rig daemon that is
-// not running. It tells the user once and goes on, and closes as it should.
+// The program where what it needs is missing: a sound server that is not there or goes away while it
+// receives, and a rig daemon that is not running. It tells the user once and goes on, and closes as it
+// should.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "e2e/Gestures.h"
+#include "e2e/harness/TestBand.h"
 
 namespace e2e {
 namespace {
@@ -60,6 +64,73 @@ TEST_F(Failure, ADeadSoundServerIsToldOnceThePowerFallsBackToOffAndTheProgramClo
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status << "; stderr:\n"
                                                                  << readFile(sandbox_.root() / "stderr");
     EXPECT_EQ(sandbox_.dialogs().size(), 1u) << sandbox_.dialogs().back();
+}
+
+// The sound engine's lines of the trace, one a line.
+std::string engineTrace(const Sandbox& sandbox) {
+    std::string lines;
+    for (const std::string& line : sandbox.trace())
+        if (line.find("NerixDX8") != std::string::npos) lines += line + "\n";
+    return lines;
+}
+
+// A desktop's sound server restarts (an update, a crash): the receiver that was on stays on, rests while
+// the server is gone, and is heard again once it is back.
+TEST_F(Failure, ASoundServerThatRestartsIsUsedAgainWithoutOffAndOnAndTheUserIsToldOnce) {
+    constexpr int64_t kPresetHz = 7'050'000;
+    constexpr int64_t kAudioHz = 1000;
+    constexpr int64_t kStationHz = stationHz(kPresetHz, Sideband::Usb, kAudioHz);
+    constexpr auto kGone = 4s;
+    // An idle program's timers and its sound device's retries, far below a spinning thread.
+    constexpr double kMostCoreShareWhileGone = 0.05;
+    constexpr auto kHeardAgainWithin = 5s;
+
+    sandbox_.addBandPlan(kTestBandFile, testBandPlan(7'040'000, Sideband::Lsb, kPresetHz, Sideband::Usb));
+    sandbox_.writeSettings(testBandSettings());
+    auto program = start();
+    ASSERT_TRUE(main_);
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    {
+        const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
+        clickControl(screen(), *main_, design::presetButton(0, false));
+        ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard to begin with";
+        servers_->killSound();
+    }
+
+    // What was under way when the server went is done by the time the user is told; from then on the
+    // program waits.
+    const auto toldBy = std::chrono::steady_clock::now() + kBound;
+    while (sandbox_.dialogs().empty() && std::chrono::steady_clock::now() < toldBy)
+        std::this_thread::sleep_for(50ms);
+    const long long ticksBefore = cpuTicks(program->pid());
+    const auto goneAt = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(kGone);
+    const long long ticksAfter = cpuTicks(program->pid());
+    const double gone = std::chrono::duration<double>(std::chrono::steady_clock::now() - goneAt).count();
+    ASSERT_TRUE(program->running()) << "the program ended when its sound server went; stderr:\n"
+                                    << readFile(sandbox_.root() / "stderr");
+    const double share =
+        static_cast<double>(ticksAfter - ticksBefore) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / gone;
+    EXPECT_LT(share, kMostCoreShareWhileGone)
+        << (ticksAfter - ticksBefore) << " clock ticks in " << gone << " s while the sound server was gone";
+
+    servers_->startSound();
+    {
+        const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
+        const auto heard = [&](const Sound& s) { return isTone(measureTone(s.left), kAudioHz); };
+        EXPECT_TRUE(heard(listenUntil(servers_->folder(), "out", heard, kPiece, kHeardAgainWithin)))
+            << "the station is not heard again within 5 s of the sound server's return; the engine's trace:\n"
+            << engineTrace(sandbox_);
+    }
+    const auto dialogs = sandbox_.dialogs();
+    ASSERT_EQ(dialogs.size(), 1u) << "the user must be told once, and was told " << dialogs.size()
+                                  << " times";
+    EXPECT_EQ(dialogs[0].rfind("NerixSDR\t0\tThe sound card stopped working (", 0), 0u) << dialogs[0];
+
+    std::string why;
+    const auto closed = offAndClose(screen(), *main_, sandbox_, *program, &why);
+    ASSERT_TRUE(closed) << "the program did not end after \"&Close\": " << why;
+    EXPECT_TRUE(WIFEXITED(*closed) && WEXITSTATUS(*closed) == 0) << "wait status " << *closed;
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // Receiving as a user does: a preset of the band used last tunes a station in, the wheel on the readout
 // moves it, the mute switch and the power buttons silence it and bring it back, and it stays heard
-// without the AGC.
+// without the AGC; an FM station is heard clear of the noise.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "e2e/EndToEnd.h"
 #include "e2e/Gestures.h"
 #include "e2e/harness/TestBand.h"
+#include "frame/ReceiverModes.h"
 #include "mainwindow/MainWindowDesign.h"
 
 namespace e2e {
@@ -26,6 +28,11 @@ static_assert(kSoftRockLoHz - kStationHz < 20'000 && kStationHz - kSoftRockLoHz 
 // After one step up, in the upper sideband, the same station sounds lower.
 constexpr int64_t kSteppedAudioHz = audioHz(kPresetHz + kStepHz, Sideband::Usb, kStationHz);
 static_assert(kSteppedAudioHz == kAudioHz - kStepHz);
+
+// An FM station where the I/Q chain's IF lies: 12 kHz below the oscillator, received with the LO on the
+// high side as a dial below the oscillator sets it.
+constexpr int64_t kFmStationHz = kSoftRockLoHz - 12'000;
+constexpr double kFmDeviationHz = 3000;
 
 constexpr auto kMeasure = 500ms;
 
@@ -53,14 +60,21 @@ protected:
         EXPECT_LT(measureTone(heardUntil(silent).left).rmsDb, kSilenceDb) << when;
     }
     void click(const ui::DesignPath& control) { clickControl(screen(), *main_, control); }
+    // The program started with the test's band in use, its first preset at presetHz in the upper sideband,
+    // once its start-up has ended; null (and the test failed) when it never does.
+    std::unique_ptr<Program> startOnTestBand(int64_t presetHz) {
+        sandbox_.addBandPlan(kTestBandFile, testBandPlan(kSubBandHz, Sideband::Lsb, presetHz, Sideband::Usb));
+        sandbox_.writeSettings(testBandSettings());
+        auto program = start();
+        const bool up = main_ && program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End");
+        EXPECT_TRUE(up) << "the start-up never ended";
+        return up ? std::move(program) : nullptr;
+    }
 };
 
 TEST_F(Receive, APresetTunesAStationInAndTheWheelMuteAndPowerActOnWhatIsHeard) {
-    sandbox_.addBandPlan(kTestBandFile, testBandPlan(kSubBandHz, Sideband::Lsb, kPresetHz, Sideband::Usb));
-    sandbox_.writeSettings(testBandSettings());
-    auto program = start();
-    ASSERT_TRUE(main_);
-    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    auto program = startOnTestBand(kPresetHz);
+    ASSERT_TRUE(program);
     ASSERT_EQ(traceCount(sandbox_, "frmSupervisor.Initialise:Processing " + kTestBandFile), 1u)
         << "the test's band plan was not read";
 
@@ -91,6 +105,24 @@ TEST_F(Receive, APresetTunesAStationInAndTheWheelMuteAndPowerActOnWhatIsHeard) {
     // which the output limiter holds at half of full scale.
     click(design::agcSwitch());
     expectTone(kSteppedAudioHz, "with the AGC off");
+
+    EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+}
+
+TEST_F(Receive, AnFmStationsToneComesOutThirtyDbOverTheNoise) {
+    auto program = startOnTestBand(kFmStationHz);
+    ASSERT_TRUE(program);
+
+    ToneSource station(servers_->folder(), FmStation{toneOffsetHz(kFmStationHz), kFmDeviationHz, kAudioHz});
+    click(design::presetButton(0, kElektorPanel));
+    click(design::modeButton(DemodMode::FM));
+    const auto clear = [](const Sound& s) { return toneOverRestDb(s.left, kAudioHz) >= 30.0; };
+    const Sound heard = listenUntil(servers_->folder(), "out", clear, kMeasure, kSettle);
+    const ToneReading r = measureTone(heard.left);
+    EXPECT_NEAR(r.hz, kAudioHz, kToneToleranceHz);
+    EXPECT_GE(r.levelDb, kToneLevelLowDb);
+    EXPECT_GE(toneOverRestDb(heard.left, kAudioHz), 30.0);
+    photograph(*main_, "receive_fm");
 
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 }

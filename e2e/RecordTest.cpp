@@ -1,6 +1,7 @@
 // Recording as a user does: a recording with one tuning step in it is saved under a name of the test's,
 // read by an outside WAV reader with its frequency log, loaded again and played with a silent antenna.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -179,6 +180,102 @@ TEST_F(Record, ARecordingWithOneStepSavesWithItsLogAndPlaysBothTonesBackInOrder)
     // clean window: on a busy machine the output may play a block of silence now and then.)
     EXPECT_LT(first.back(), second.front()) << "the tones are played back out of order";
     EXPECT_EQ(sandbox_.dialogs().size(), 2u) << "a message was shown";
+}
+
+// Where a tone sounds in what "out" carried, in steps of 5 ms: from its first step to its last, how long
+// it sounds in all, and its longest silence in between.
+struct Heard {
+    double start = -1, end = -1, sounding = 0, longestGap = 0, gapAt = -1;
+};
+Heard whereTheToneSounds(const Sound& s) {
+    constexpr double kStep = 0.005;
+    constexpr double kSoundsDb = -40; // the played tone stands near -10 dBFS
+    Heard h;
+    double silentFrom = -1;
+    for (double t = 0; t + kStep <= s.seconds(); t += kStep) {
+        if (measureTone(s.slice(t, t + kStep).left).rmsDb > kSoundsDb) {
+            if (h.start < 0) h.start = t;
+            if (silentFrom >= 0 && t - silentFrom > h.longestGap) {
+                h.longestGap = t - silentFrom;
+                h.gapAt = silentFrom;
+            }
+            silentFrom = -1;
+            h.end = t + kStep;
+            h.sounding += kStep;
+        } else if (h.start >= 0 && silentFrom < 0) {
+            silentFrom = t;
+        }
+    }
+    return h;
+}
+
+// The samples of a WAV file as its header counts them (one channel, 16 bits).
+int64_t wavSamples(const fs::path& file) {
+    const std::string b = readFile(file);
+    if (b.size() < 44) return -1;
+    uint32_t bytes = 0;
+    for (int i = 3; i >= 0; --i)
+        bytes = (bytes << 8) | static_cast<uint8_t>(b[static_cast<size_t>(40 + i)]);
+    return bytes / 2;
+}
+
+TEST_F(Record, APlayedRecordingIsHeardWhole) {
+    sandbox_.addBandPlan(kTestBandFile, testBandPlan(kSubBandHz, Sideband::Lsb, kDialHz, Sideband::Usb));
+    sandbox_.writeSettings(testBandSettings());
+    auto program = start();
+    ASSERT_TRUE(main_);
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    {
+        ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
+        click(design::presetButton(0, kElektorPanel));
+        ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
+        clickRecorder(transport::kRecord);
+        std::this_thread::sleep_for(4s);
+        const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
+        clickRecorder(transport::kStop);
+        ASSERT_TRUE(waitForTraceCount(sandbox_, kPowerClickEnd, powerClicks + 1));
+    }
+    const fs::path saved = sandbox_.root() / "files" / "tone.wav";
+    sandbox_.answerFileDialog(saved.string());
+    clickRecorder(transport::kSave);
+    ASSERT_TRUE(waitForDialog("Select Filename to Save Recording\tfile save\t" + saved.string()));
+    const auto bound = std::chrono::steady_clock::now() + kBound;
+    while (wavSamples(saved) <= 0 && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(20ms);
+    const double recorded = static_cast<double>(wavSamples(saved)) / kRecordRate;
+    ASSERT_GT(recorded, 3.0);
+    sandbox_.answerFileDialog(saved.string());
+    clickRecorder(transport::kLoad);
+    ASSERT_TRUE(waitForDialog("Select Filename\tfile open\t" + saved.string()));
+
+    // The antenna silent and the loudspeaker listened to, as sound cards run: the harness's sinks,
+    // with no client playing into one or listening to the other, would run seconds ahead of the clock.
+    ToneSource silence(servers_->folder(), 0, 0.0);
+    SinkListener speaker("out");
+    // Listened to well past the recording's length: on a loaded machine the playback may start seconds
+    // after the click.
+    Sound heard;
+    std::thread listen([&] {
+        heard = recordSink(servers_->folder(), "out",
+                           std::chrono::milliseconds(static_cast<int64_t>(recorded * 1000)) + 10s);
+    });
+    std::this_thread::sleep_for(500ms);
+    const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
+    clickRecorder(transport::kPlay);
+    listen.join();
+    // The end of the file switches the receiver off through Stop.
+    EXPECT_TRUE(waitForTraceCount(sandbox_, kPowerClickEnd, powerClicks + 2)) << "the playback never ended";
+
+    // Every sample recorded is heard, once. (A moment the machine's load stalls the program may leave the
+    // output a block of silence between two, which loses nothing.)
+    const Heard h = whereTheToneSounds(heard);
+    ASSERT_GE(h.start, 0) << "the recording is not heard";
+    EXPECT_NEAR(h.sounding, recorded, 0.05)
+        << "heard for " << h.sounding << " s from " << h.start << " s to " << h.end << " s of a " << recorded
+        << " s recording; its longest silence " << h.longestGap << " s at " << h.gapAt << " s";
+    EXPECT_LT(h.end + 0.5, heard.seconds()) << "the tone was still sounding when listening ended";
+    std::printf("played %.3f s of a %.3f s recording, from %.3f s to %.3f s; longest silence %.3f s\n",
+                h.sounding, recorded, h.start, h.end, h.longestGap);
 }
 
 } // namespace

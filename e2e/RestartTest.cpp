@@ -81,6 +81,13 @@ protected:
     void click(const ui::DesignPath& control, int button = 1) {
         clickControl(screen(), *main_, control, button);
     }
+    // Whether "out" comes to play the station: a bound well past the output's and the AGC's settling,
+    // as a start on a loaded machine takes its time to bring the first blocks out.
+    bool hearsTheStation() {
+        const auto heard = [](const Sound& s) { return isTone(measureTone(s.left), kAudioHz); };
+        return heard(listenUntil(servers_->folder(), "out", heard, kPiece, kStationBound));
+    }
+    static constexpr auto kStationBound = 60s;
 };
 
 TEST_F(Restart, TheReadoutTheSideAndTheStationHeardAreThoseTheUserLeft) {
@@ -93,32 +100,40 @@ TEST_F(Restart, TheReadoutTheSideAndTheStationHeardAreThoseTheUserLeft) {
     ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
 
     // The Soft Rock 40, the next entry of the model list, chosen and applied with OK.
+    // The dialog, the model's change and the window's new caption each wait as long as the program
+    // makes progress: on a loaded machine applying a model takes its time.
+    std::string why;
     click(md::configButton(kElektorPanel));
-    const auto config = screen().waitFor(kConfigCaption, kBound);
-    ASSERT_TRUE(config);
+    const auto config = program->waitForWindow(screen(), kConfigCaption, sandbox_, &why);
+    ASSERT_TRUE(config) << why;
     screen().click(*config, cd::firstTab().pixels().centreX(), cd::firstTab().pixels().centreY());
     const ui::PixelRect list = cd::modelList().pixels();
     screen().click(*config, list.centreX(), list.centreY());
     screen().key(keysym::kDown);
     screen().key(keysym::kReturn);
-    screen().click(*config, cd::okButton().pixels().centreX(), cd::okButton().pixels().centreY());
-    ASSERT_TRUE(screen().waitGone(kConfigCaption, kBound));
-    main_ = screen().waitFor(kSoftRockCaption, kBound);
-    ASSERT_TRUE(main_) << "the main window never named the Soft Rock 40";
+    // A click that lands while the dialog still handles the list's choice is refused: as a user does,
+    // OK is clicked again while the dialog stays.
+    const ui::PixelRect ok = cd::okButton().pixels();
+    for (int tries = 0; tries < 4 && screen().find(kConfigCaption); ++tries) {
+        screen().click(*config, ok.centreX(), ok.centreY());
+        if (screen().waitGone(kConfigCaption, 10s)) break;
+    }
+    ASSERT_TRUE(program->waitForWindowGone(screen(), kConfigCaption, sandbox_, &why)) << why;
+    main_ = program->waitForWindow(screen(), kSoftRockCaption, sandbox_, &why);
+    ASSERT_TRUE(main_) << "the main window never named the Soft Rock 40: " << why;
 
     Face before;
     {
         const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
         click(md::presetButton(0, kElektorPanel));
-        ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
+        ASSERT_TRUE(hearsTheStation()) << "the preset does not play the station";
         // Shift + right click stores the receiver into the second preset, unused until now.
         screen().keyDown(keysym::kShiftL);
         click(md::presetButton(1, kElektorPanel), 3);
         screen().keyUp(keysym::kShiftL);
-        EXPECT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the store changed what is heard";
+        EXPECT_TRUE(hearsTheStation()) << "the store changed what is heard";
         before = face("restart-before-close");
     }
-    std::string why;
     const auto closed = offAndClose(screen(), *main_, sandbox_, *program, &why);
     ASSERT_TRUE(closed) << "the program did not end after \"&Close\": " << why;
     const auto model = iniSection(sandbox_.settingsFile(), kModelSection);
@@ -135,8 +150,7 @@ TEST_F(Restart, TheReadoutTheSideAndTheStationHeardAreThoseTheUserLeft) {
     ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
     {
         const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
-        EXPECT_TRUE(waitForTone(servers_->folder(), kAudioHz))
-            << "the station is not heard after the restart";
+        EXPECT_TRUE(hearsTheStation()) << "the station is not heard after the restart";
         const Face after = face("restart-after-start");
         EXPECT_LE(differing(after.readout, before.readout), kEdgePixels) << "the readout changed";
         EXPECT_LE(differing(after.side, before.side), kEdgePixels) << "the side switch changed";

@@ -51,11 +51,14 @@ clsComDlg::clsComDlg(ui::DialogService& dialogs, profile::SettingsStore& store)
         colour = kWhite;
         const std::string text =
             store_.GetSetting(runtime::kProductName, Name, key(i), std::to_string(colour));
-        // A stored value that is no 32-bit number keeps white rather than stopping the caller.
+        // A stored value that is no 32-bit number keeps white rather than stopping the caller, and stays
+        // in the file unless the colour is changed.
         const auto value = runtime::parseInt(text);
         if (value && *value >= std::numeric_limits<int32_t>::min() &&
             *value <= std::numeric_limits<int32_t>::max())
             colour = static_cast<int32_t>(*value);
+        else
+            store_.noteUnconverted(runtime::kProductName, Name, key(i), std::to_string(colour));
     }
 }
 

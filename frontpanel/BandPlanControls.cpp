@@ -4,8 +4,8 @@
 #include <QApplication>
 
 #include "frontpanel/FrontPanelDesign.h"
-#include "frontpanel/PanelMirrors.h"
 #include "platform/runtime/Hooks.h"
+#include "platform/ui/PanelMirrors.h"
 
 namespace frontpanel {
 
@@ -82,15 +82,15 @@ void BandPlanControls::forEachControl(const std::function<void(ui::Control&)>& f
 void BandPlanControls::connect(BandPlanPanel& panel) {
     panel_ = &panel;
     BandPlanPanel* p = &panel;
-    unbind_.push_back(mirror(panel.cboBandSelect, cboBandSelect));
-    unbind_.push_back(mirror(panel.cboSubBandSelect, cboSubBandSelect));
-    unbind_.push_back(mirror(panel.lstSubBandSelect, lstSubBandSelect));
-    unbind_.push_back(mirror(panel.lblSubBand, lblSubBand));
-    unbind_.push_back(mirror(panel.optSubBand, optSubBand));
-    unbind_.push_back(mirror(panel.optPreset, optPreset));
-    panel.frPresets.Mirror = [this, p](Aspect a) {
-        if (a == Aspect::Caption) frPresets.setCaption(p->frPresets.Caption());
-        if (a == Aspect::ForeColor) frPresets.setForeColor(p->frPresets.ForeColor());
+    unbind_.push_back(ui::mirror(panel.cboBandSelect, cboBandSelect));
+    unbind_.push_back(ui::mirror(panel.cboSubBandSelect, cboSubBandSelect));
+    unbind_.push_back(ui::mirror(panel.lstSubBandSelect, lstSubBandSelect));
+    unbind_.push_back(ui::mirror(panel.lblSubBand, lblSubBand));
+    unbind_.push_back(ui::mirror(panel.optSubBand, optSubBand));
+    unbind_.push_back(ui::mirror(panel.optPreset, optPreset));
+    panel.frPresets.Mirror = [this, p](ui::Aspect a) {
+        if (a == ui::Aspect::Caption) frPresets.setCaption(p->frPresets.Caption());
+        if (a == ui::Aspect::ForeColor) frPresets.setForeColor(p->frPresets.ForeColor());
     };
     unbind_.push_back([p] { p->frPresets.Mirror = {}; });
 

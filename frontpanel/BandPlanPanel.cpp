@@ -79,7 +79,7 @@ void BandPlanPanel::SelectBand(int32_t k) {
     for (int32_t i = 0; i <= band().NumSubBands && i < static_cast<int32_t>(band().SubBand.size()); ++i) {
         const SubBandRec& sub = band().SubBand[static_cast<size_t>(i)];
         if (i < kSubBandButtons) {
-            PanelControl& button = optSubBand[index16(i)];
+            ui::PanelControl& button = optSubBand[index16(i)];
             button.setCaption(sub.Caption);
             button.setToolTipText(sub.Description);
             button.setVisible(sub.InUse);
@@ -104,7 +104,7 @@ void BandPlanPanel::SelectBand(int32_t k) {
     } else {
         for (int16_t j = 0; j < kPresetButtons; ++j) {
             optPreset.setValue(j, false);
-            optPreset[j].setForeColor(kOtherColour);
+            optPreset[j].setForeColor(ui::kOtherColour);
         }
         routines.ApplyPreset(sub->Settings);
     }
@@ -129,7 +129,7 @@ void BandPlanPanel::cboBandSelect_LostFocus() {
 
 // ---- Sub-bands
 
-void BandPlanPanel::showSubBandLabelFrom(const PanelList& list) {
+void BandPlanPanel::showSubBandLabelFrom(const ui::PanelList& list) {
     const int32_t i = list.ListIndex();
     lblSubBand.setCaption(" " + list.List(i) + " ");
     lblSubBand.Tag = std::to_string(i);
@@ -167,7 +167,7 @@ void BandPlanPanel::lblSubBand_MouseMove() {
 
 void BandPlanPanel::fillPresetButton(SubBandRec& sub, int16_t j, bool dropUnused) {
     PresetRec& p = sub.Preset[static_cast<size_t>(j)];
-    PanelControl& button = optPreset[j];
+    ui::PanelControl& button = optPreset[j];
     if (p.Settings.FreqCurrent < 1) {
         button.setCaption("P" + std::to_string(j + 1));
         button.setToolTipText("Unused - Shift + Right Click to set");

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "frontpanel/PanelControls.h"
 #include "frontpanel/PresetEditor.h"
 #include "frontpanel/PresetRoutines.h"
 #include "frontpanel/TuningPanel.h"
 #include "frontpanel/modBandPlan.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/PanelControls.h"
 
 namespace frontpanel {
 
@@ -132,16 +132,17 @@ public:
 
     PresetRoutines routines;
 
-    PanelList cboBandSelect{"", "Press Insert Key to Change BandName"};
-    PanelControl frPresets;
-    PanelControl lblSubBand;
-    PanelList cboSubBandSelect;
-    PanelList lstSubBandSelect;
-    PanelOptionGroup optSubBand{{"S1", ""},  {"S2", ""},  {"S3", ""},  {"S4", ""},  {"S5", ""},  {"S6", ""},
-                                {"S7", ""},  {"S8", ""},  {"S9", ""},  {"S10", ""}, {"S11", ""}, {"S12", ""},
-                                {"S13", ""}, {"S14", ""}, {"S15", ""}, {"S16", ""}, {"S17", ""}, {"S18", ""}};
-    PanelOptionGroup optPreset{{"P1", ""}, {"P2", ""}, {"P3", ""}, {"P4", ""},  {"P5", ""},  {"P6", ""},
-                               {"P7", ""}, {"P8", ""}, {"P9", ""}, {"P10", ""}, {"P11", ""}, {"P12", ""}};
+    ui::PanelList cboBandSelect{"", "Press Insert Key to Change BandName"};
+    ui::PanelControl frPresets;
+    ui::PanelControl lblSubBand;
+    ui::PanelList cboSubBandSelect;
+    ui::PanelList lstSubBandSelect;
+    ui::PanelOptionGroup optSubBand{{"S1", ""},  {"S2", ""},  {"S3", ""},  {"S4", ""},  {"S5", ""},
+                                    {"S6", ""},  {"S7", ""},  {"S8", ""},  {"S9", ""},  {"S10", ""},
+                                    {"S11", ""}, {"S12", ""}, {"S13", ""}, {"S14", ""}, {"S15", ""},
+                                    {"S16", ""}, {"S17", ""}, {"S18", ""}};
+    ui::PanelOptionGroup optPreset{{"P1", ""}, {"P2", ""}, {"P3", ""}, {"P4", ""},  {"P5", ""},  {"P6", ""},
+                                   {"P7", ""}, {"P8", ""}, {"P9", ""}, {"P10", ""}, {"P11", ""}, {"P12", ""}};
 
     // The popups' places, recorded by the start-up's layout.
     std::array<DescPos, kSubBandButtons> SubBandDescPos{};
@@ -162,7 +163,7 @@ private:
     SubBandRec* activeSubBand();
     // Fills button j from preset j of the sub-band; the sub-band selection also drops an unused preset.
     void fillPresetButton(SubBandRec& sub, int16_t j, bool dropUnused);
-    void showSubBandLabelFrom(const PanelList& list);
+    void showSubBandLabelFrom(const ui::PanelList& list);
     void hideSelectors();
     // The popup beside the pointer over a button, the message loop pumped once; false, and the popup
     // hidden, while the popups are switched off.

@@ -234,7 +234,7 @@ void BandPlanPanel::tmrSubBands_Timer() {
         p.Active = false;
         if (pr < kPresetButtons) {
             optPreset.setValue(index16(pr), false);
-            optPreset[index16(pr)].setForeColor(kOtherColour);
+            optPreset[index16(pr)].setForeColor(ui::kOtherColour);
         }
     }
     if (!p.Active) {

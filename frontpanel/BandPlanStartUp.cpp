@@ -24,7 +24,7 @@ void InitialiseSubBandButtons(BandPlanPanel& panel) {
 
 void InitialisePresetButtons(BandPlanPanel& panel) {
     for (int16_t i = 0; i < kPresetButtons; ++i) {
-        resumeNext([&] { panel.optPreset[i].setForeColor(kOtherColour); });
+        resumeNext([&] { panel.optPreset[i].setForeColor(ui::kOtherColour); });
         resumeNext([&] { panel.optPreset[i].setCaption("P" + std::to_string(i + 1)); });
     }
 }

@@ -21,7 +21,7 @@ int16_t box(bool ticked) {
     return ticked ? 1 : 0;
 }
 
-void setUpAgcSlider(PanelSlider& s, int32_t value) {
+void setUpAgcSlider(ui::PanelSlider& s, int32_t value) {
     resumeNext([&] { s.setTickFrequency(CLng((static_cast<double>(s.Max()) - s.Min()) / 10)); });
     resumeNext([&] { s.setLargeChange(s.TickFrequency()); });
     resumeNext([&] { s.setSmallChange(CLng(s.LargeChange() / 2.0)); });
@@ -121,7 +121,7 @@ void ShowNotchAndIfFilter(FrontPanelCore& core) {
 }
 
 void CaptionFilterButtons(FrontPanelCore& core) {
-    PanelOptionGroup& presets = core.filterControls.optFilter;
+    ui::PanelOptionGroup& presets = core.filterControls.optFilter;
     resumeNext([&] { presets[2].setCaption(NumberFormat::Format(2, "0.0 kHz")); });
     resumeNext([&] { presets[3].setCaption(NumberFormat::Format(3, "0.0 kHz")); });
 }

@@ -32,11 +32,11 @@ FilterControls::FilterControls(ReceiverState& state, CtlArray& ctlArray, FilterT
     sldBW1.Change = [this] { sldBW_Change(1); };
     sldBW0.setSmallChange(50);
     sldBW0.setLargeChange(100);
-    for (PanelSlider* s : {&sldBW0, &sldBW1})
+    for (ui::PanelSlider* s : {&sldBW0, &sldBW1})
         s->Tag = "0";
 }
 
-PanelSlider& FilterControls::sldBW(int16_t Index) {
+ui::PanelSlider& FilterControls::sldBW(int16_t Index) {
     if (Index == 0) return sldBW0;
     if (Index == 1) return sldBW1;
     runtime::raise(runtime::err::kInvalidPropertyArrayIndex, "sldBW", "Control array element does not exist");
@@ -189,7 +189,7 @@ void FilterControls::optIFFilter_Click(int32_t Index) {
         lblIFLo.setEnabled(false);
     } else if (Index == IFFilterMode::Man) {
         chkIFFilter.setValue(1);
-        for (PanelControl* c : {&lblIFHi, &lblIFHiDesc, &lblIFLo, &lblIFLoDesc})
+        for (ui::PanelControl* c : {&lblIFHi, &lblIFHiDesc, &lblIFLo, &lblIFLoDesc})
             c->setVisible(true);
         const IfFilterRow& r = ifFilterRow(tables_, Index, st.DemodMode, "IfFilterTable");
         knob(kIFHiKnob).Value = static_cast<float>(r.Hi);
@@ -198,7 +198,7 @@ void FilterControls::optIFFilter_Click(int32_t Index) {
         knob(kIFLoKnob).Default = static_cast<float>(r.DefaultLo);
     } else {
         chkIFFilter.setValue(1);
-        for (PanelControl* c : {&lblIFHi, &lblIFHiDesc, &lblIFLo, &lblIFLoDesc})
+        for (ui::PanelControl* c : {&lblIFHi, &lblIFHiDesc, &lblIFLo, &lblIFLoDesc})
             c->setVisible(false);
         const AfFilterPresetRow& p = preset();
         ScrollLabel& hi = knob(kIFHiKnob);
@@ -229,7 +229,7 @@ void FilterControls::optIFFilter_Click(int32_t Index) {
 void FilterControls::sldBW_Change(int16_t Index) {
     if (sldBWBusy_) return;
     const ScopedFlag busy(sldBWBusy_);
-    PanelSlider& s = sldBW(Index);
+    ui::PanelSlider& s = sldBW(Index);
     (Index == 0 ? state_.FilterLo : state_.FilterHi) = s.inverted(s.Value());
     state_.FiltersDirty = true;
     UpdateBandwidthDisplay();
@@ -238,7 +238,7 @@ void FilterControls::sldBW_Change(int16_t Index) {
 void FilterControls::sldBW_MouseDown(int16_t Index, int16_t Button) {
     constexpr int16_t kRight = 2;
     if (Button != kRight) return;
-    PanelSlider& s = sldBW(Index);
+    ui::PanelSlider& s = sldBW(Index);
     // The Tag holds the edge the presets applied last, so a right click undoes a drag.
     const int32_t edge = Index == 0 && state_.MusicModeActive ? kMusicLowEdge : tagEdge(s.Tag);
     s.setValue(int64_t{s.Max()} + s.Min() - edge);
@@ -246,16 +246,16 @@ void FilterControls::sldBW_MouseDown(int16_t Index, int16_t Button) {
 }
 
 void FilterControls::sldBW_MouseMove(int16_t Index, float X, float Y, float Width, float Height) {
-    PanelSlider& s = sldBW(Index);
+    ui::PanelSlider& s = sldBW(Index);
     s.SetFocus();
     const bool inside =
         X > kHoverInset && Y > kHoverInset && X < Width - kHoverInset && Y < Height - kHoverInset;
-    descLabel(Index).setForeColor(inside ? kChosenColour : kOtherColour);
+    descLabel(Index).setForeColor(inside ? ui::kChosenColour : ui::kOtherColour);
     valueLabel(Index).setForeColor(descLabel(Index).ForeColor());
 }
 
 void FilterControls::sldBW_LostFocus(int16_t Index) {
-    descLabel(Index).setForeColor(kOtherColour);
+    descLabel(Index).setForeColor(ui::kOtherColour);
     valueLabel(Index).setForeColor(descLabel(Index).ForeColor());
 }
 

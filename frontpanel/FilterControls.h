@@ -9,8 +9,8 @@
 #include "frame/ReceiverState.h"
 #include "frontpanel/FilterSetup.h"
 #include "frontpanel/KnobRoutines.h"
-#include "frontpanel/PanelControls.h"
 #include "frontpanel/ScrollLabel.h"
+#include "platform/ui/PanelControls.h"
 
 namespace frontpanel {
 
@@ -32,7 +32,7 @@ public:
     void optIFFilter_Click(int32_t Index);
 
     // The bandwidth sliders: 0 the low edge, 1 the high edge; inverted, the edge is Max + Min - position.
-    PanelSlider& sldBW(int16_t Index);
+    ui::PanelSlider& sldBW(int16_t Index);
     void sldBW_Change(int16_t Index);
     void sldBW_MouseDown(int16_t Index, int16_t Button);
     // X and Y in twips over a slider of that width and height.
@@ -40,35 +40,35 @@ public:
     void sldBW_LostFocus(int16_t Index);
     void UpdateBandwidthDisplay();
 
-    PanelOptionGroup optFilter{{"5.0 KHz", "Strong AM Broadcast"},
-                               {"400 Hz", "CW"},
-                               {"2.4 KHz", "DX SSB"},
-                               {"3.2 KHz", "Strong SSB"},
-                               {"4.0 KHz", "AM Talk Radio"}};
-    PanelCheckBox chkMusic{"&Music", "Set LO frequ. cutoff to 50Hz, Bass Boost"};
-    PanelCheckBox chkDynFilter{"Dyn", "AF Filter centered on the Strongest Peak Frequency"};
-    PanelCheckBox chkIFFilter{"On", "IF Filter On/Off"};
-    PanelOptionGroup optIFFilter{
+    ui::PanelOptionGroup optFilter{{"5.0 KHz", "Strong AM Broadcast"},
+                                   {"400 Hz", "CW"},
+                                   {"2.4 KHz", "DX SSB"},
+                                   {"3.2 KHz", "Strong SSB"},
+                                   {"4.0 KHz", "AM Talk Radio"}};
+    ui::PanelCheckBox chkMusic{"&Music", "Set LO frequ. cutoff to 50Hz, Bass Boost"};
+    ui::PanelCheckBox chkDynFilter{"Dyn", "AF Filter centered on the Strongest Peak Frequency"};
+    ui::PanelCheckBox chkIFFilter{"On", "IF Filter On/Off"};
+    ui::PanelOptionGroup optIFFilter{
         {"Off", "OFF"}, {"Man", "Manually Set IF Filter"}, {"Track", "Tracks Main Filters"}};
-    PanelSlider sldBW0{0, 1999};
-    PanelSlider sldBW1{0, 5000};
-    PanelControl lblFloDesc{"FLo"};
-    PanelControl lblFHiDesc{"FHi"};
-    PanelControl lblFLo;
-    PanelControl lblFHi;
+    ui::PanelSlider sldBW0{0, 1999};
+    ui::PanelSlider sldBW1{0, 5000};
+    ui::PanelControl lblFloDesc{"FLo"};
+    ui::PanelControl lblFHiDesc{"FHi"};
+    ui::PanelControl lblFLo;
+    ui::PanelControl lblFHi;
     // The IF filter knobs' labels (knobs 17 and 18) and their descriptions: shown in Man only.
-    PanelControl lblIFHi;
-    PanelControl lblIFHiDesc{"Hi"};
-    PanelControl lblIFLo;
-    PanelControl lblIFLoDesc{"Lo"};
+    ui::PanelControl lblIFHi;
+    ui::PanelControl lblIFHiDesc{"Hi"};
+    ui::PanelControl lblIFLo;
+    ui::PanelControl lblIFLoDesc{"Lo"};
 
 private:
     AfFilterPresetRow& preset();
     Nerix::FilterBank& filters();
     ScrollLabel& knob(int16_t k) { return knobAt(ctlArray_, k); }
     void setKnob(int16_t k, double value, double defaultValue);
-    PanelControl& valueLabel(int16_t Index) { return Index == 0 ? lblFLo : lblFHi; }
-    PanelControl& descLabel(int16_t Index) { return Index == 0 ? lblFloDesc : lblFHiDesc; }
+    ui::PanelControl& valueLabel(int16_t Index) { return Index == 0 ? lblFLo : lblFHi; }
+    ui::PanelControl& descLabel(int16_t Index) { return Index == 0 ? lblFloDesc : lblFHiDesc; }
     // The edge a Tag text holds: the number it begins with, rounded.
     static int32_t tagEdge(const std::string& tag);
 

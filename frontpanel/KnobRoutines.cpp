@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/BlockLength.h"
 #include "frame/ScopedFlag.h"
 #include "frontpanel/KnobApply.h"
 #include "platform/runtime/Convert.h"
@@ -17,9 +18,6 @@ using frontpanel::writeCaption;
 using runtime::CLng;
 
 namespace {
-
-// The length of the display's time scope: 2048 samples at 48000 Hz, as a 32-bit float.
-constexpr float kBlockSeconds = 0.042666666f;
 
 int32_t halved(int32_t v) {
     return v / 2;
@@ -189,7 +187,7 @@ void KnobRoutines::SetScopeXWidth() {
     if (mode == 0)
         resumeNext([&] { writeCaption(width, analyser().HzPerBin() * m * (span_ + 1.0) / 12.0); });
     else if (mode == 1)
-        resumeNext([&] { writeCaption(width, (span_ + 1.0) * kBlockSeconds / 12.0); });
+        resumeNext([&] { writeCaption(width, (span_ + 1.0) * Nerix::kBlockSeconds / 12.0); });
 }
 
 void KnobRoutines::SetScopeXCentre() {

@@ -65,7 +65,7 @@ NotchOverlay& LevelControls::display() {
 void LevelControls::chkAGC_Click() {
     const bool on = chkAGC.Value() == 1;
     state_.AGCOn = on;
-    chkAGC.setForeColor(on ? kChosenColour : kOtherColour);
+    chkAGC.setForeColor(on ? ui::kChosenColour : ui::kOtherColour);
     knob(kAGCAttackKnob).Disabled = !on;
     knob(kAGCDecayKnob).Disabled = !on;
 }
@@ -196,16 +196,16 @@ void LevelControls::optNotch_Click(int16_t Index) {
 void LevelControls::applyNotchMode(int32_t mode) {
     ReceiverState& st = state_;
     st.NotchMode = mode;
-    PanelControl* manualOnly[] = {&lblNotchC, &lblNotchCDesc, &lblNotchW, &lblNotchWDesc, &chkNotchType};
+    ui::PanelControl* manualOnly[] = {&lblNotchC, &lblNotchCDesc, &lblNotchW, &lblNotchWDesc, &chkNotchType};
     if (mode == kManualNotch) {
-        for (PanelControl* c : manualOnly)
+        for (ui::PanelControl* c : manualOnly)
             c->setVisible(true);
         filters().NotchFilter.Active = true;
         st.NotchDirty = true;
         display().setShowNotch(true);
         chkNotchType_Click();
     } else if (mode == kAutomaticNotch) {
-        for (PanelControl* c : manualOnly)
+        for (ui::PanelControl* c : manualOnly)
             c->setVisible(false);
         // The automatic notch works on the audio spectrum. The knob's range goes back to the row of the
         // notch type it was showing, so an audio range never replaces the IF notch's.
@@ -295,7 +295,7 @@ void LevelControls::sldNotchWidth_MouseDown(int16_t Button) {
 
 void LevelControls::chkMute_Click() {
     const bool on = chkMute.Value() == 1;
-    chkMute.setForeColor(on ? kChosenColour : kOtherColour);
+    chkMute.setForeColor(on ? ui::kChosenColour : ui::kOtherColour);
     state_.MuteAf = on;
 }
 

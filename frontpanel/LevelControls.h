@@ -10,9 +10,9 @@
 #include "frontpanel/FilterSetup.h"
 #include "frontpanel/KnobPanel.h"
 #include "frontpanel/KnobRoutines.h"
-#include "frontpanel/PanelControls.h"
 #include "frontpanel/PanelPorts.h"
 #include "frontpanel/ScrollLabel.h"
+#include "platform/ui/PanelControls.h"
 
 namespace frontpanel {
 
@@ -58,38 +58,38 @@ public:
     // The set-up of knob 9's and knob 10's twins, which the knob table's filling runs at its place.
     TwinSetUp twinSetUp();
 
-    PanelCheckBox chkAGC{"On", "AGC On/off"};
-    PanelOptionGroup optAGC{{"Off", "AGC OFF"},
-                            {"Fast", "Fast (CW)"},
-                            {"Normal", "Normal (AM)"},
-                            {"Slow", "Slow (SSB)"},
-                            {"u", ""}};
-    PanelSlider sldAGCAttack{5, 50};
-    PanelSlider sldAGCDecay{10, 200};
+    ui::PanelCheckBox chkAGC{"On", "AGC On/off"};
+    ui::PanelOptionGroup optAGC{{"Off", "AGC OFF"},
+                                {"Fast", "Fast (CW)"},
+                                {"Normal", "Normal (AM)"},
+                                {"Slow", "Slow (SSB)"},
+                                {"u", ""}};
+    ui::PanelSlider sldAGCAttack{5, 50};
+    ui::PanelSlider sldAGCDecay{10, 200};
 
-    PanelCheckBox chkNB{"On", "Experimental Noise Reducer"};
-    PanelSlider sldNB{1, 10000};
-    PanelDial dialNB;
+    ui::PanelCheckBox chkNB{"On", "Experimental Noise Reducer"};
+    ui::PanelSlider sldNB{1, 10000};
+    ui::PanelDial dialNB;
 
-    PanelCheckBox chkNotchOn{"IF", "Notch On/Off"};
-    PanelCheckBox chkNotchAuto{"Auto", "Auto Notch Mode"};
-    PanelOptionGroup optNotch{{"Man", "Manual Notch"}, {"Auto", "Auto Notch"}};
-    PanelCheckBox chkNotchType{"IF", "AF or IF Notch"};
-    PanelCheckBox chkNotchMirror{"Mirror", "Notch Mirror"};
-    PanelSlider sldNotch{100, 3000};
-    PanelSlider sldNotchWidth{10, 1000};
-    PanelControl lblNotch;
-    PanelControl lblNotchWidth;
+    ui::PanelCheckBox chkNotchOn{"IF", "Notch On/Off"};
+    ui::PanelCheckBox chkNotchAuto{"Auto", "Auto Notch Mode"};
+    ui::PanelOptionGroup optNotch{{"Man", "Manual Notch"}, {"Auto", "Auto Notch"}};
+    ui::PanelCheckBox chkNotchType{"IF", "AF or IF Notch"};
+    ui::PanelCheckBox chkNotchMirror{"Mirror", "Notch Mirror"};
+    ui::PanelSlider sldNotch{100, 3000};
+    ui::PanelSlider sldNotchWidth{10, 1000};
+    ui::PanelControl lblNotch;
+    ui::PanelControl lblNotchWidth;
     // The notch knobs' labels (knobs 11 and 12) and their descriptions: shown in the manual mode only.
-    PanelControl lblNotchC;
-    PanelControl lblNotchCDesc{"Fc"};
-    PanelControl lblNotchW;
-    PanelControl lblNotchWDesc{"BW"};
+    ui::PanelControl lblNotchC;
+    ui::PanelControl lblNotchCDesc{"Fc"};
+    ui::PanelControl lblNotchW;
+    ui::PanelControl lblNotchWDesc{"BW"};
 
-    PanelCheckBox chkMute{"Mute", "Mute AF Output"};
-    PanelSlider sldOutVolume{-4000, 4000};
-    PanelDial dialOutVol;
-    PanelSlider sldBalance{-20000, 20000, 10000};
+    ui::PanelCheckBox chkMute{"Mute", "Mute AF Output"};
+    ui::PanelSlider sldOutVolume{-4000, 4000};
+    ui::PanelDial dialOutVol;
+    ui::PanelSlider sldBalance{-20000, 20000, 10000};
 
 private:
     ScrollLabel& knob(int16_t k) { return knobAt(ctlArray_, k); }

@@ -8,8 +8,8 @@
 #include "frame/ReceiverState.h"
 #include "frontpanel/FilterControls.h"
 #include "frontpanel/FilterSetup.h"
-#include "frontpanel/PanelControls.h"
 #include "frontpanel/PanelPorts.h"
+#include "platform/ui/PanelControls.h"
 
 namespace frontpanel {
 
@@ -27,14 +27,14 @@ public:
     // click works.
     void optMode_Click(int16_t Index);
 
-    PanelOptionGroup optMode{{"&AM", "AM Demodulation"},
-                             {"&USB", "Single Sideband - Upper Sideband"},
-                             {"&LSB", "Single Sideband - Lower Sideband"},
-                             {"&DRM", "DRM mode - Select, then launch Dream/DRM.EXE manually"},
-                             {"&FM", "Frequency Demodulation"},
-                             {"&BC", "AM Demodulation "},
-                             {"&SAM", "Synchronous AM"},
-                             {"&AM1", "AM Demodulation"}};
+    ui::PanelOptionGroup optMode{{"&AM", "AM Demodulation"},
+                                 {"&USB", "Single Sideband - Upper Sideband"},
+                                 {"&LSB", "Single Sideband - Lower Sideband"},
+                                 {"&DRM", "DRM mode - Select, then launch Dream/DRM.EXE manually"},
+                                 {"&FM", "Frequency Demodulation"},
+                                 {"&BC", "AM Demodulation "},
+                                 {"&SAM", "Synchronous AM"},
+                                 {"&AM1", "AM Demodulation"}};
 
 private:
     void leaveDrm();

@@ -235,8 +235,8 @@ void ReceiverControls::connectIFFilterFrame(FilterControls& f) {
     follow(f.optIFFilter, optIFFilter);
     follow(f.lblIFHiDesc, lblIFHiDesc);
     follow(f.lblIFLoDesc, lblIFLoDesc);
-    unbind_.push_back(mirrorShown(f.lblIFHi, lblIFHi.label));
-    unbind_.push_back(mirrorShown(f.lblIFLo, lblIFLo.label));
+    unbind_.push_back(ui::mirrorShown(f.lblIFHi, lblIFHi.label));
+    unbind_.push_back(ui::mirrorShown(f.lblIFLo, lblIFLo.label));
 }
 
 void ReceiverControls::connectAGCFrame(LevelControls& l) {
@@ -268,8 +268,8 @@ void ReceiverControls::connectNotchFrame(LevelControls& l) {
     follow(l.lblNotchWidth, lblNotchWidth);
     follow(l.lblNotchCDesc, lblNotchCDesc);
     follow(l.lblNotchWDesc, lblNotchWDesc);
-    unbind_.push_back(mirrorShown(l.lblNotchC, lblNotchC.label));
-    unbind_.push_back(mirrorShown(l.lblNotchW, lblNotchW.label));
+    unbind_.push_back(ui::mirrorShown(l.lblNotchC, lblNotchC.label));
+    unbind_.push_back(ui::mirrorShown(l.lblNotchW, lblNotchW.label));
 }
 
 void ReceiverControls::connectAFOutFrame(LevelControls& l) {
@@ -303,10 +303,8 @@ ReceiverControls::~ReceiverControls() {
         c.LostFocus = {};
     });
     if (!core_) return;
-    for (KnobLabelControl* k : knobLabels()) {
-        core_->knobs.setKnobLabel(k->knob(), nullptr);
-        core_->ctlArray[static_cast<size_t>(k->knob())].Label = nullptr;
-    }
+    for (KnobLabelControl* k : knobLabels())
+        k->disconnect(*core_);
 }
 
 void ReceiverControls::forEachControl(const std::function<void(ui::Control&)>& f) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "frontpanel/FrontPanelCore.h"
-#include "frontpanel/PanelMirrors.h"
 #include "frontpanel/TuningControls.h"
 #include "platform/dial/Dial.h"
+#include "platform/dial/DialMirror.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/PictureBox.h"
@@ -108,7 +108,7 @@ private:
     void layOutNotchFrame();
     // The parts in the main window's Elektor, recorder and calibration panels.
     void layOutPanels();
-    // The widget follows the core's control until the controls go.
+    // The widget follows the core's control until the controls go; each widget's layer has its binding.
     template <class Model, class Widget> void follow(Model& model, Widget& widget) {
         unbind_.push_back(mirror(model, widget));
     }

@@ -9,10 +9,10 @@
 
 #include "frame/ReceiverState.h"
 #include "frontpanel/KnobRoutines.h"
-#include "frontpanel/PanelControls.h"
 #include "frontpanel/PanelPorts.h"
 #include "frontpanel/TuningPanel.h"
 #include "platform/comm/MSComm.h"
+#include "platform/ui/PanelControls.h"
 #include "recorder/RecorderPorts.h"
 
 class LineInterface;
@@ -83,22 +83,22 @@ public:
     int32_t PreviousRFInput() const noexcept { return previousRFInput_; }
     int32_t CalibrationReturnFrequency() const noexcept { return calibrationReturnFrequency_; }
 
-    PanelCheckBox chkTuneLo{"Low Side LO", "Lo Side LO Injection (Elektor DRM)"};
-    PanelCheckBox chkIQSelectUpper{"IQ Upper", "Lo Side LO Injection (Elektor DRM)"};
-    PanelCheckBox chkFlipIQ{"L<->R", "Swap Left & Right Input Channels"};
-    PanelOptionGroup optRFInSel{{"Wide", "Wideband"},
-                                {"MW", "Medium Wave, below 1.8MHz"},
-                                {"SW", "Shortwave"},
-                                {"EXT", "PC1 External Input"},
-                                {"AUX1", "PC1 External Input"},
-                                {"AUX2", "PC1 External Input"},
-                                {"AUX3", "PC1 External Input"},
-                                {"CAL", "5MHz Calibration Signal, S9+40dB Level"}};
-    PanelOptionGroup optIFAttenuation{
+    ui::PanelCheckBox chkTuneLo{"Low Side LO", "Lo Side LO Injection (Elektor DRM)"};
+    ui::PanelCheckBox chkIQSelectUpper{"IQ Upper", "Lo Side LO Injection (Elektor DRM)"};
+    ui::PanelCheckBox chkFlipIQ{"L<->R", "Swap Left & Right Input Channels"};
+    ui::PanelOptionGroup optRFInSel{{"Wide", "Wideband"},
+                                    {"MW", "Medium Wave, below 1.8MHz"},
+                                    {"SW", "Shortwave"},
+                                    {"EXT", "PC1 External Input"},
+                                    {"AUX1", "PC1 External Input"},
+                                    {"AUX2", "PC1 External Input"},
+                                    {"AUX3", "PC1 External Input"},
+                                    {"CAL", "5MHz Calibration Signal, S9+40dB Level"}};
+    ui::PanelOptionGroup optIFAttenuation{
         {"0dB", "0dB"}, {"-10dB", "-10dB Attenuation"}, {"-20dB", "-20dB Attenuation"}};
-    PanelOptionGroup optRecordSampleRate{{"48K", ""}, {"24K", ""}, {"12K", ""}, {"6K", ""}, {"3k", ""}};
-    PanelOptionGroup optRecordSamplePerBit{{"16", ""}, {"8", ""}};
-    PanelControl lblRecordMBytesPerHr;
+    ui::PanelOptionGroup optRecordSampleRate{{"48K", ""}, {"24K", ""}, {"12K", ""}, {"6K", ""}, {"3k", ""}};
+    ui::PanelOptionGroup optRecordSamplePerBit{{"16", ""}, {"8", ""}};
+    ui::PanelControl lblRecordMBytesPerHr;
 
 private:
     bool elektorModel() const;

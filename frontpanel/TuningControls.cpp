@@ -235,6 +235,11 @@ KnobLabelControl::KnobLabelControl(QWidget* container, int16_t knob, const std::
     label.setIndex(knob);
 }
 
+void KnobLabelControl::disconnect(FrontPanelCore& core) {
+    core.knobs.setKnobLabel(knob_, nullptr);
+    core.ctlArray[static_cast<size_t>(knob_)].Label = nullptr;
+}
+
 void KnobLabelControl::connect(FrontPanelCore& core) {
     core.knobs.setKnobLabel(knob_, this);
     KnobPanel& knobs = core.knobs;

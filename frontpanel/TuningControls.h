@@ -25,6 +25,8 @@ public:
     KnobLabelControl(QWidget* container, int16_t knob, const std::string& caption = {});
     // Registers the label with the table, before the start-up fills it, and wires its mouse events.
     void connect(FrontPanelCore& core);
+    // The table lets go of the label, for a label that goes before the table.
+    void disconnect(FrontPanelCore& core);
 
     void setCaption(const std::string& caption) override { label.setCaption(caption); }
     void setForeColor(int32_t bgr) override { label.setForeColor(bgr); }

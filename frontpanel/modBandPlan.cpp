@@ -59,14 +59,16 @@ std::string cutChars(const std::string& text, std::size_t chars) {
 }
 
 // Reads typed keys of the current section; a text that does not convert gives the key's default and a
-// trace line, and the reading goes on.
+// trace line, and the reading goes on. The band's record of such keys keeps their texts from being saved
+// over with the default.
 class KeyReader {
 public:
     // The key's text, or nullopt when the section has no such key.
     using Source = std::function<std::optional<std::string>(std::string_view key)>;
-    // The file's and the section's names are the caller's, which outlive the reader.
-    KeyReader(Source source, const std::string& file, const std::string& section)
-        : source_(std::move(source)), file_(file), section_(section) {}
+    // The file's and the section's names and the record are the caller's, which outlive the reader.
+    KeyReader(Source source, const std::string& file, const std::string& section,
+              profile::UnconvertedValues& unconverted)
+        : source_(std::move(source)), file_(file), section_(section), unconverted_(unconverted) {}
 
     std::string text(std::string_view key, const std::string& def) const {
         auto found = source_(key);
@@ -87,8 +89,8 @@ public:
     // ("0" for -0, and NaN has no text that reads).
     float single(std::string_view key, float def) const {
         auto found = source_(key);
-        return parsed(key, def, found ? std::move(*found) : runtime::singleText(def), toSingle,
-                      runtime::singleText);
+        return parsed(key, def, found ? std::move(*found) : runtime::singleText(def), found.has_value(),
+                      toSingle, runtime::singleText);
     }
 
     // A value outside lo..hi is brought to the nearer end.
@@ -112,18 +114,22 @@ private:
     template <class T, class Parse, class Show>
     T convert(std::string_view key, T def, Parse parse, Show show) const {
         const auto found = source_(key);
-        return found ? parsed(key, def, *found, parse, show) : def;
+        return found ? parsed(key, def, *found, true, parse, show) : def;
     }
     template <class T, class Parse, class Show>
-    T parsed(std::string_view key, T def, const std::string& text, Parse parse, Show show) const {
+    T parsed(std::string_view key, T def, const std::string& text, bool stored, Parse parse,
+             Show show) const {
         if (const auto value = parse(text)) return *value;
-        corrected(key, text, "does not convert", show(def));
+        const std::string used = show(def);
+        corrected(key, text, "does not convert", used);
+        if (stored) unconverted_.note(section_, key, used);
         return def;
     }
 
     Source source_;
     const std::string& file_;
     const std::string& section_;
+    profile::UnconvertedValues& unconverted_;
 };
 
 // The settings keys in reading order, with the default a missing or unusable key gives (none: the value
@@ -379,7 +385,10 @@ bool BandPlanStore::LoadBandPlan(MainBandRec& band) {
                             "); the band will not be saved");
         }
     }
-    const KeyReader r([this](std::string_view key) { return findBandPlanKey(key); }, file, section_);
+    band.Unconverted = {};
+    const ValueGuard<profile::UnconvertedValues*> unconverted(unconverted_, &band.Unconverted);
+    const KeyReader r([this](std::string_view key) { return findBandPlanKey(key); }, file, section_,
+                      band.Unconverted);
 
     r.textInto("Caption", band.Caption);
     r.textInto("Description", band.Description);
@@ -459,6 +468,7 @@ bool BandPlanStore::SaveBandPlan(MainBandRec& band, std::string* why) {
     const ScopedFlag busy(busy_);
     profile::ProfileBatch batch(band.FilePath);
     const ValueGuard<profile::ProfileBatch*> inBatch(batch_, &batch);
+    const ValueGuard<profile::UnconvertedValues*> unconverted(unconverted_, &band.Unconverted);
     file_ = band.FilePath;
     section_ = "MainBand";
 
@@ -511,7 +521,9 @@ bool BandPlanStore::SaveBandPlan(MainBandRec& band, std::string* why) {
 }
 
 void BandPlanStore::LoadPresetSettings(PresetSettings& block) {
-    const KeyReader r([this](std::string_view key) { return findBandPlanKey(key); }, file_, section_);
+    profile::UnconvertedValues none; // a block read outside a band's load has no band to keep texts for
+    const KeyReader r([this](std::string_view key) { return findBandPlanKey(key); }, file_, section_,
+                      unconverted_ != nullptr ? *unconverted_ : none);
     readBlock(r, block);
 }
 
@@ -534,7 +546,7 @@ void BandPlanStore::LoadPresetOnDemand(int32_t band, int32_t subBand, int32_t pr
     // reading the whole plan again for each of them.
     const profile::ProfileBatch reading(file);
     const KeyReader r([&reading, &section](std::string_view key) { return reading.find(section, key); }, file,
-                      section);
+                      section, b.Unconverted);
     readBlock(r, p.Settings);
 }
 
@@ -551,6 +563,11 @@ std::optional<std::string> BandPlanStore::findBandPlanKey(std::string_view key) 
 bool BandPlanStore::SaveBandPlanKey(std::string_view key, std::string_view value) {
     std::string store;
     const std::string_view text = oneLine(value, store);
+    // The band being saved, or the one whose file this lone write goes to.
+    profile::UnconvertedValues* unconverted = unconverted_;
+    for (std::size_t i = 0; unconverted == nullptr && i < MainBands_.size(); ++i)
+        if (MainBands_[i].FilePath == file_) unconverted = &MainBands_[i].Unconverted;
+    if (unconverted != nullptr && unconverted->keepsStoredText(section_, key, text)) return true;
     if (batch_ == nullptr)
         return modIniFiles::ProfileSaveItem(section_, std::string(key), std::string(text), file_);
     const profile::ProfileStatus status = batch_->write(section_, key, text);

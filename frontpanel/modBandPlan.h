@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/ReceiverState.h"
+#include "platform/profile/UnconvertedValues.h"
 
 class clsINIFile;
 namespace profile {
@@ -98,6 +99,9 @@ struct MainBandRec {
     // The file existed at the load but could not be read: the records hold defaults, which must never
     // be written over the user's file.
     bool FileUnreadable = false;
+    // The keys whose text did not convert at the load, and the value each took instead: a save leaves
+    // such a text as the user wrote it while the value stays.
+    profile::UnconvertedValues Unconverted;
 };
 
 namespace modBandPlan {
@@ -160,8 +164,9 @@ private:
     std::string file_;
     bool busy_ = false;
     bool loading_ = false;
-    std::unique_ptr<clsINIFile> reader_;     // made at the first load, reused for every band
-    profile::ProfileBatch* batch_ = nullptr; // the running save's batch
+    std::unique_ptr<clsINIFile> reader_;                // made at the first load, reused for every band
+    profile::ProfileBatch* batch_ = nullptr;            // the running save's batch
+    profile::UnconvertedValues* unconverted_ = nullptr; // of the band being read or saved
     const MainBandRec* loadingBand_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "dsp/NerixDX8.h"
 #include "dsp/clsFFTFilter.h"
@@ -51,6 +52,15 @@ std::string singleText(float value) {
     return runtime::singleText(value);
 }
 
+// The stored noise floor is a hundred thousand times the one in use. The save writes the nearest whole
+// number: rounding down made the restored Single drift down by one per run.
+float perHundredThousand(float stored) {
+    return static_cast<float>(static_cast<double>(stored) / 100000.0);
+}
+std::string noiseFloorText(float noiseFloor) {
+    return longText(runtime::CLngLng(static_cast<double>(noiseFloor) * 100000.0));
+}
+
 std::string doubleText(double value) {
     if (!std::isfinite(value)) runtime::raise(runtime::err::kOverflow, "frmMain.SaveSettings");
     return runtime::CStr(value);
@@ -74,10 +84,24 @@ void FormSettings::write(const char* key, const std::string& text) {
     store_.SaveSetting(runtime::kProductName, kSection, key, text);
 }
 
+template <class Convert, class Apply, class Kept>
+void FormSettings::restore(const char* key, const std::string& defaultText, Convert convert, Apply apply,
+                           Kept kept) {
+    std::string text;
+    if (!runtime::resumeNext([&] { text = read(key, defaultText); })) return;
+    std::optional<decltype(convert(text))> value;
+    if (runtime::resumeNext([&] { value = convert(text); })) {
+        runtime::resumeNext([&] { apply(*value); });
+        return;
+    }
+    runtime::resumeNext([&] { store_.noteUnconverted(runtime::kProductName, kSection, key, kept()); });
+}
+
 void FormSettings::RestoreColourScheme() {
     SDRColourScheme& c = state_.SDRColourSchemes;
     const auto colour = [this](const char* key, int32_t& field) {
-        runtime::resumeNext([&] { field = toLong(read(key, longText(field))); });
+        restore(
+            key, longText(field), toLong, [&](int32_t v) { field = v; }, [&] { return longText(field); });
     };
     colour("SDRBackgroundColour", c.Background);
     colour("SDRLabelColour", c.Label);
@@ -91,22 +115,26 @@ void FormSettings::RestoreColourScheme() {
 void FormSettings::RestoreSettings(const SettingsObjects& o) {
     runtime::AddLog("RestoreSettings : Start");
     ReceiverState& s = state_;
+    const auto whole = [&](const char* key, int32_t& field, const std::string& def) {
+        restore(
+            key, def, toLong, [&](int32_t v) { field = v; }, [&] { return longText(field); });
+    };
     const auto boolean = [&](const char* key, bool& field, bool def) {
-        runtime::resumeNext([&] { field = toBoolean(read(key, booleanText(def))); });
+        restore(
+            key, booleanText(def), toBoolean, [&](bool v) { field = v; }, [&] { return booleanText(field); });
     };
     const auto text = [&](const char* key, std::string& field, const std::string& def) {
         runtime::resumeNext([&] { field = read(key, def); });
     };
 
-    runtime::resumeNext([&] { s.SDRModelNo = toLong(read("SDRModelNo", longText(s.SDRModelNo))); });
-    runtime::resumeNext([&] {
-        s.CurrentMainBandIndex = toLong(read("CurrentMainBandIndex", longText(s.CurrentMainBandIndex)));
-    });
+    whole("SDRModelNo", s.SDRModelNo, longText(s.SDRModelNo));
+    whole("CurrentMainBandIndex", s.CurrentMainBandIndex, longText(s.CurrentMainBandIndex));
     // Two statements: a text that is no number still divides the noise floor it leaves.
-    runtime::resumeNext([&] { s.NoiseFloor = toSingle(read("NoiseFloor", "1000000")); });
-    runtime::resumeNext(
-        [&] { s.NoiseFloor = static_cast<float>(static_cast<double>(s.NoiseFloor) / 100000.0); });
-    runtime::resumeNext([&] { s.DisplayMode = toLong(read("DisplayMode", "2")); });
+    restore(
+        "NoiseFloor", "1000000", toSingle, [&](float v) { s.NoiseFloor = v; },
+        [&] { return noiseFloorText(perHundredThousand(s.NoiseFloor)); });
+    runtime::resumeNext([&] { s.NoiseFloor = perHundredThousand(s.NoiseFloor); });
+    whole("DisplayMode", s.DisplayMode, "2");
     runtime::resumeNext(
         [&] { s.ScopeSource = runtime::CLng(runtime::leadingNumber(read("ScopeSource", "0"))); });
     boolean("PerfStatsOn", s.PerfStatsOn, false);
@@ -114,10 +142,14 @@ void FormSettings::RestoreSettings(const SettingsObjects& o) {
     boolean("ShaftAutoRate", s.ShaftAutoRate, false);
     boolean("EnableShaftEncoder", s.EnableShaftEncoder, false);
     boolean("ScrollWheelEnableOverScope", s.ScrollWheelEnableOverScope, false);
-    runtime::resumeNext(
-        [&] { present(o.SoundCard).setCurrentPlaybackDevice(toLong(read("CurrentPlaybackDevice", "1"))); });
-    runtime::resumeNext(
-        [&] { present(o.SoundCard).setCurrentCaptureDevice(toLong(read("CurrentCaptureDevice", "1"))); });
+    restore(
+        "CurrentPlaybackDevice", "1", toLong,
+        [&](int32_t v) { present(o.SoundCard).setCurrentPlaybackDevice(v); },
+        [&] { return longText(present(o.SoundCard).CurrentPlaybackDevice()); });
+    restore(
+        "CurrentCaptureDevice", "1", toLong,
+        [&](int32_t v) { present(o.SoundCard).setCurrentCaptureDevice(v); },
+        [&] { return longText(present(o.SoundCard).CurrentCaptureDevice()); });
     boolean("MuteAf", s.MuteAf, false);
     boolean("NBOn", s.NBOn, false);
     boolean("MouseOverS.HiLiteBorder", s.HiLiteBorder, false);
@@ -126,7 +158,7 @@ void FormSettings::RestoreSettings(const SettingsObjects& o) {
     boolean("DRM.CloseSoundcardOnDRM", s.DRM.CloseSoundcardOnDRM, false);
     text("DRM.PathToDream", s.DRM.PathToDream, "");
     text("DRM.DreamProgArgs", s.DRM.DreamProgArgs, "");
-    runtime::resumeNext([&] { s.DRM.DreamWindowStyle = toLong(read("DRM.DreamWindowStyle", "1")); });
+    whole("DRM.DreamWindowStyle", s.DRM.DreamWindowStyle, "1");
     boolean("DRM.DreamCloseOnExit", s.DRM.DreamCloseOnExit, true);
     boolean("DRM.DreamCloseOnModeChange", s.DRM.DreamCloseOnModeChange, false);
     boolean("KBDSupport", s.KBDSupport, false);
@@ -137,11 +169,13 @@ void FormSettings::RestoreSettings(const SettingsObjects& o) {
     text("SaveRecordingspath", s.SaveRecordingsPath, programFolder_);
     boolean("PhaseBitCorrection", s.PhaseBitCorrection, s.PhaseBitCorrection);
     boolean("FlipIQ", s.FlipIQ, s.FlipIQ);
-    runtime::resumeNext(
-        [&] { present(o.HilbertFilter1).PhaseAngle = toNumber(read("SoundcardCorrection", "0")); });
-    runtime::resumeNext(
-        [&] { s.SoundcardCorrectionAmpBalance = toSingle(read("SoundcardCorrectionAmpBalance", "1")); });
-    runtime::resumeNext([&] { s.RunPriority = toLong(read("RunPriority", "256")); });
+    restore(
+        "SoundcardCorrection", "0", toNumber, [&](double v) { present(o.HilbertFilter1).PhaseAngle = v; },
+        [&] { return doubleText(present(o.HilbertFilter1).PhaseAngle); });
+    restore(
+        "SoundcardCorrectionAmpBalance", "1", toSingle, [&](float v) { s.SoundcardCorrectionAmpBalance = v; },
+        [&] { return singleText(s.SoundcardCorrectionAmpBalance); });
+    whole("RunPriority", s.RunPriority, "256");
     runtime::AddLog("RestoreSettings : End");
 }
 
@@ -164,9 +198,7 @@ void FormSettings::SaveSettings(const SettingsObjects& o) {
     putLong("ScrollableLabelFocusColour", c.ScrollLabelFocus);
     putLong("ScrollableLabelNormalColour", c.ScrollLabelNormal);
     putLong("CurrentMainBandIndex", s.CurrentMainBandIndex);
-    // The nearest whole number: rounding down made the restored Single drift down by one per run.
-    put("NoiseFloor",
-        [&] { return longText(runtime::CLngLng(static_cast<double>(s.NoiseFloor) * 100000.0)); });
+    put("NoiseFloor", [&] { return noiseFloorText(s.NoiseFloor); });
     putLong("DisplayMode", s.DisplayMode);
     putBoolean("PerfStatsOn", s.PerfStatsOn);
     putBoolean("UseSPL", s.UseSPL);

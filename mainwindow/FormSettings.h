@@ -38,6 +38,11 @@ public:
 
 private:
     std::string read(const char* key, const std::string& defaultText) const;
+    // One guarded step: the key read, its text converted and the value applied. A text that does not
+    // convert leaves the target as it was and tells the store the text a save writes for it (kept()), so
+    // that the save leaves the user's text alone unless the value changes meanwhile.
+    template <class Convert, class Apply, class Kept>
+    void restore(const char* key, const std::string& defaultText, Convert convert, Apply apply, Kept kept);
     void write(const char* key, const std::string& text);
 
     profile::SettingsStore& store_;

@@ -28,6 +28,7 @@ void powerOff(PowerPorts& p, const ReceiverState& state) {
     p.SetFreeze(true);
     p.SetPriorityClass(process::kIdle);
     p.StopHousekeeping();
+    p.DarkenSMeter();
     p.SetPowerColours(kOnColourWhenOff, kOffColourWhenOff);
     p.ShowClose(true);
     if (state.FormCaptionOffOnPwrOn) {

@@ -40,9 +40,12 @@ public:
     virtual void StartSound() = 0;
     virtual void StopSound() = 0;
     virtual void StopHousekeeping() = 0;
+    // The S-meter's ticks all dark: nothing is received, and the housekeeping that lit them has stopped.
+    virtual void DarkenSMeter() = 0;
 };
 
-// On's nine steps and Off's eight; a step that raises ends the sequence with that error.
+// On's nine steps and Off's eight (and the S-meter darkened with the housekeeping); a step that raises ends
+// the sequence with that error.
 void powerOn(PowerPorts& ports, const ReceiverState& state);
 void powerOff(PowerPorts& ports, const ReceiverState& state);
 

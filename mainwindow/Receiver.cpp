@@ -3,6 +3,7 @@
 
 #include "clockgen/clsCY27EE16.h"
 #include "display/DisplayStartUp.h"
+#include "frame/ScopedFlag.h"
 #include "frontpanel/ScrollLabel.h"
 #include "mainwindow/ReceiverPorts.h"
 #include "platform/runtime/Convert.h"
@@ -59,7 +60,7 @@ Receiver::Receiver(MainWindowContext& context, const ReceiverViews& views)
       filterCurve_([this]() -> clsSpectrumAnalyser& { return analyser(); }),
       analyserSettings_([this]() -> clsSpectrumAnalyser& { return analyser(); }),
       ports_(std::make_unique<Ports>(*this)), Encoder(makeEncoder(context, neighbours_->encoderReadout)),
-      Settings(context.Settings, context.State, context.ProgramFolder),
+      Layout(context.State), Settings(context.Settings, context.State, context.ProgramFolder),
       MSComm1(context.SerialPorts ? *context.SerialPorts : noSerialPorts(), CommEvents), Front([&] {
           frontpanel::FrontPanelContext f =
               frontPanelContext(context, tables_, vfo_, views, neighbours_->highlight, analyserKnobs_);
@@ -76,11 +77,20 @@ Receiver::Receiver(MainWindowContext& context, const ReceiverViews& views)
       knobLabels_(Front.ctlArray), knobValues_(Front.ctlArray, Front.routines),
       Highlight(context.State, knobLabels_,
                 [this] { runtime::resumeNext([this] { views_.Window.focusSink(); }); }),
+      Scope({context.State, [this]() -> clsSpectrumAnalyser& { return analyser(); }, Front.ctlArray,
+             Front.routines, Front.shell, Front.vfo, views.Scope}),
       SMeter(context.State, views.Meter, neighbours_->display), Housekeeping(context.State, *ports_),
       PanelTimers(context.State, *ports_), Dream(context.State, *ports_) {
     MSComm1.setHandler(&Front.switches);
     handOverBfoKnob(&Front.routines);
     handOverLoSide(&loSide_);
+    // The recorder panel's widgets bind to it with the window's; its recorder comes with the load.
+    recorder::RecorderPanel::Ports ports;
+    ports.power = &neighbours_->powerChoice;
+    ports.choices = &neighbours_->recordingChoices;
+    ports.presets = views.PresetFrame;
+    ports.recordingsFolder = [&state = context.State] { return state.SaveRecordingsPath; };
+    RecorderPanel = std::make_unique<recorder::RecorderPanel>(views.RecorderPanel, std::move(ports));
 }
 
 Receiver::~Receiver() {
@@ -98,7 +108,6 @@ void Receiver::release() {
     if (RecorderPanel) runtime::resumeNext([&] { RecorderPanel->stopTimers(); });
     releaseRecorder();
     Pacing.reset();
-    Scope.reset();
     Analyser.reset();
     DX8Events.reset();
     SoundCard.reset();
@@ -122,10 +131,6 @@ Oscillator& Receiver::oscillator() const {
 
 clsSpectrumAnalyser& Receiver::analyser() const {
     return must(Analyser, "SpectrumAnalyser");
-}
-
-display::ScopePanelCore& Receiver::scope() const {
-    return must(Scope, "ScopePanel");
 }
 
 frmUpDateScopeDisplay& Receiver::pacing() const {
@@ -153,14 +158,14 @@ void Receiver::CreateAnalyser() {
     const modSetupRX::RadioObjects radio = Context.Radio ? Context.Radio() : modSetupRX::RadioObjects{};
     Analyser = std::make_unique<clsSpectrumAnalyser>(Context.Settings, Context.State, Context.Nerix,
                                                      display::AnalyserPorts{Context.Filters, radio.Vfo});
-    // The panel's handlers and the pacing work on the front panel's knobs; the panel's knob labels join
-    // the knob table as the window binds its widgets, before the start-up fills the table.
-    Scope = std::make_unique<display::ScopePanelCore>(display::ScopePanelContext{
-        Context.State, *Analyser, Front.ctlArray, Front.routines, Front.shell, Front.vfo, views_.Scope});
-    views_.Window.bindDisplay(*Scope);
+    // The pacing works on the front panel's frame-rate knob.
     if (Context.Timing)
         Pacing = std::make_unique<frmUpDateScopeDisplay>(frmUpDateScopeDisplay::Context{
             Context.Timers, *Context.Timing, *Analyser, Front.ctlArray, neighbours_->display});
+}
+
+config::MainWindowShell& Receiver::configShell() {
+    return neighbours_->configShell;
 }
 
 void Receiver::VfoReplaced(clsVFO& vfo) noexcept {
@@ -187,7 +192,8 @@ void Receiver::EncoderSwitchChanged() {
 
 void Receiver::StartSound() {
     NerixDX8& engine = must(SoundCard, "frmMain.SoundCard");
-    int32_t status = engine.Prepared() ? 0 : engine.PrepareDevices();
+    // An engine in action whose devices were lost opens them itself, and tells nothing of a retry that fails.
+    int32_t status = engine.Prepared() || engine.InAction() ? 0 : engine.PrepareDevices();
     if (status == 0) status = engine.StartSound();
     if (status != 0) {
         views_.Window.setPowerChoice(1, true);
@@ -262,17 +268,39 @@ void Receiver::UnFocusFrames() {
     Bands.lblSubBand.setForeColor(normal);
 }
 
+void Receiver::FocusFrame(frontpanel::KnobFrame frame) {
+    focusFrame([&](int32_t colour) { views_.Window.setFrameColour(frame, colour); });
+}
+
+void Receiver::frPower_MouseMove() {
+    focusFrame([&](int32_t colour) { views_.Window.setPowerFrameColour(colour); });
+}
+
+void Receiver::focusFrame(const std::function<void(int32_t)>& paint) {
+    if (focusFrameBusy_) return;
+    const ScopedFlag busy(focusFrameBusy_);
+    UnFocusFrames();
+    paint(Context.State.SDRColourSchemes.FrameFocus);
+}
+
 void Receiver::Form_MouseMove() {
-    if (Scope) Scope->Form_MouseMove();
+    Scope.Form_MouseMove();
 }
 
-void Receiver::switchOffAnalyser() {
-    analyser().Active = false;
+// ---- Layouts ----
+
+void Receiver::optDisplaySize_Click(int16_t Index) {
+    Layout.optDisplaySize_Click(Index, Context.SetupRX.ModelSection, views_.Window, *ports_);
 }
 
-void Receiver::followStatisticsAndAnalyserBoxes() {
-    Context.State.PerfStatsOn = views_.Window.PerfStatsBox();
-    if (Analyser) scope().chkSpectrumAnalyser_Click();
+void Receiver::Form_Resize() {
+    Layout.Form_Resize(views_.Window);
+}
+
+void Receiver::ShowTitleBar(bool on) {
+    views_.Window.ShowTitleBar(on);
+    // The start-up and the configuration's Apply remove the bar too, not the power button alone.
+    Layout.TitleBarHidden = !on;
 }
 
 // ---- Settings ----

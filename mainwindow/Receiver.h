@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,7 @@
 #include "mainwindow/PanelKnobValues.h"
 #include "mainwindow/PanelTimers.h"
 #include "mainwindow/RecorderBlocks.h"
+#include "mainwindow/WindowLayout.h"
 #include "mainwindow/WindowView.h"
 #include "platform/comm/MSComm.h"
 #include "platform/runtime/PostQueue.h"
@@ -121,11 +123,20 @@ public:
     void ReColour();
     void DarkenControls();
     void UnFocusFrames();
+    // Every frame in the normal colour, then the knob frame, or the power frame, under the pointer in the
+    // focus colour; a nested call returns at once.
+    void FocusFrame(frontpanel::KnobFrame frame);
+    void frPower_MouseMove();
     // The pointer over the bare window ends every hover effect.
     void Form_MouseMove();
-    // The layouts: the analyser off, or as its box says, with the statistics switch.
-    void switchOffAnalyser();
-    void followStatisticsAndAnalyserBoxes();
+
+    // The layouts, as the layout buttons, the power button, the start-up and the configuration's Apply
+    // choose them (tests watch them), and the window held at the layout's size.
+    WindowLayout Layout;
+    virtual void optDisplaySize_Click(int16_t Index);
+    void Form_Resize();
+    // The title bar shown or hidden; the layouts count it only while it is there.
+    void ShowTitleBar(bool on);
     // The configuration dialog put a new VFO in the slot: the analyser, which keeps the object for its
     // pass-band box, takes it before the old one is released. Never fails.
     virtual void VfoReplaced(clsVFO& vfo) noexcept;
@@ -134,7 +145,7 @@ public:
     virtual void RestoreSettings();
     virtual void SaveSettings();
     virtual void SetSoundFormat();
-    // The analyser, its panel's core and the pacing; a failure leaves the display without them.
+    // The analyser and the pacing; a failure leaves the display without them.
     virtual void CreateAnalyser();
 
     FormSettings Settings;
@@ -152,9 +163,10 @@ private:
 
 public:
     KnobHighlight Highlight;
-    // The display: the analyser and, once it is made, the panel's core and the pacing; the S-meter.
+    // The display: the analyser and the pacing, which the load makes, and the panel's core, whose handlers
+    // reach the analyser once it is made; the S-meter.
     std::unique_ptr<clsSpectrumAnalyser> Analyser;
-    std::unique_ptr<display::ScopePanelCore> Scope;
+    display::ScopePanelCore Scope;
     std::unique_ptr<frmUpDateScopeDisplay> Pacing;
     display::SMeter SMeter;
 
@@ -162,6 +174,8 @@ public:
     std::unique_ptr<NerixDX8> SoundCard;
     std::unique_ptr<frmDX8Events> DX8Events;
     std::unique_ptr<recorder::clsWavFile> WavFile;
+    // Made with the receiver, so the window binds its widgets once; the load hands it the recorder, and the
+    // shutdown releases it after the recorder.
     std::unique_ptr<recorder::RecorderPanel> RecorderPanel;
     std::unique_ptr<Nerix::ReceivePath> Path;
 
@@ -169,9 +183,11 @@ public:
     mainwindow::PanelTimers PanelTimers;
     DreamStart Dream;
 
-    // What the configuration dialog reads and sets of the display and the knobs.
+    // What the configuration dialog reads and sets of the display and the knobs, and the main window as the
+    // dialog reaches it.
     config::AnalyserSettings& analyserSettings() { return analyserSettings_; }
     config::KnobValues& knobValues() { return knobValues_; }
+    config::MainWindowShell& configShell();
 
 private:
     void trace(const char* step) const;
@@ -194,10 +210,10 @@ private:
     SettingsObjects settingsObjects();
     void handOverBfoKnob(BfoKnob* knob);
     void handOverLoSide(LoSideChoice* choice);
+    void focusFrame(const std::function<void(int32_t)>& paint);
     clsVFO& vfo() const;
     Oscillator& oscillator() const;
     clsSpectrumAnalyser& analyser() const;
-    display::ScopePanelCore& scope() const;
     frmUpDateScopeDisplay& pacing() const;
     recorder::clsWavFile& wav() const;
 
@@ -205,6 +221,7 @@ private:
     bool formLoadBusy_ = false;
     bool unloaded_ = false;
     bool released_ = false;
+    bool focusFrameBusy_ = false;
     // The load's analyser set-up has run: its pictures can be drawn.
     bool displaySetUp_ = false;
 };

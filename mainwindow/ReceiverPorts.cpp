@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "dsp/BlockLength.h"
 #include "dsp/DisplayTap.h"
 #include "frame/modIniFiles.h"
 #include "frontpanel/ScrollLabel.h"
@@ -12,24 +13,18 @@
 
 namespace mainwindow {
 
-namespace {
-
-constexpr size_t kBlockSamples = 2048;
-
-} // namespace
-
 void Receiver::Neighbours::Spectrum::LoadSamples_S(const float* c1, const float* c2) {
-    r_.analyser().LoadSamples_S(std::span<const float>(c1, kBlockSamples),
-                                std::span<const float>(c2, kBlockSamples));
+    r_.analyser().LoadSamples_S(std::span<const float>(c1, Nerix::kBlockPoints),
+                                std::span<const float>(c2, Nerix::kBlockPoints));
 }
 
 void Receiver::Neighbours::Spectrum::LoadSamples_INT16(const int16_t* c1, const int16_t* c2) {
-    r_.analyser().LoadSamples_INT16(std::span<const int16_t>(c1, kBlockSamples),
-                                    std::span<const int16_t>(c2, kBlockSamples));
+    r_.analyser().LoadSamples_INT16(std::span<const int16_t>(c1, Nerix::kBlockPoints),
+                                    std::span<const int16_t>(c2, Nerix::kBlockPoints));
 }
 
 void Receiver::Ports::ApplyLayout() {
-    r_.views_.Window.optDisplaySize_Click(static_cast<int16_t>(runtime::CInt(r_.Context.State.DisplayMode)));
+    r_.optDisplaySize_Click(static_cast<int16_t>(runtime::CInt(r_.Context.State.DisplayMode)));
 }
 
 void Receiver::Ports::SetBfoRange(int32_t min, int32_t max) {
@@ -106,7 +101,7 @@ void Receiver::Ports::StepDial(int32_t delta) {
 }
 
 int16_t Receiver::Ports::SelectedRFInput() {
-    frontpanel::PanelOptionGroup& group = r_.Front.switches.optRFInSel;
+    ui::PanelOptionGroup& group = r_.Front.switches.optRFInSel;
     for (int16_t i = 0; i < group.Count(); ++i)
         if (group.Value(i)) return i;
     return -1;

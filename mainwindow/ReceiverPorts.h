@@ -29,7 +29,7 @@ class Receiver::Neighbours {
 public:
     explicit Neighbours(Receiver& r)
         : highlight(r), shell(r), recorderFormat(r), recorderLog(r), spectrum(r), display(r),
-          encoderReadout(r), recordingChoices(r), powerChoice(r) {}
+          encoderReadout(r), recordingChoices(r), powerChoice(r), configShell(r) {}
 
     // The knobs' hover: the window's highlight over the knob table, and its frames.
     class Highlight final : public frontpanel::ShellHighlight {
@@ -39,7 +39,7 @@ public:
         void UnhighlightValueLabel() override { r_.Highlight.UnhighlightValueLabel(); }
         void UnhighlightValueLabel(int16_t Index) override { r_.Highlight.UnhighlightValueLabel(Index); }
         void DarkenControls() override { r_.DarkenControls(); }
-        void FocusFrame(frontpanel::KnobFrame frame) override { r_.views_.Window.focusFrame(frame); }
+        void FocusFrame(frontpanel::KnobFrame frame) override { r_.FocusFrame(frame); }
         void UnFocusFrames() override { r_.UnFocusFrames(); }
         void focusSink() override { r_.views_.Window.focusSink(); }
 
@@ -145,7 +145,7 @@ public:
             r_.Front.switches.SelectRecordSampleRate(index);
         }
         void setCaptionColour(int32_t colour) override {
-            for (frontpanel::PanelOptionGroup* group :
+            for (ui::PanelOptionGroup* group :
                  {&r_.Front.switches.optRecordSamplePerBit, &r_.Front.switches.optRecordSampleRate})
                 for (int16_t i = 0; i < group->Count(); ++i)
                     (*group)[i].setForeColor(colour);
@@ -162,6 +162,30 @@ public:
         void setPowerChoice(int16_t Index, bool selected) override {
             r_.views_.Window.setPowerChoice(Index, selected);
         }
+
+    private:
+        Receiver& r_;
+    };
+
+    // The main window as the configuration dialog repaints, lays out and captions it: the receiver's
+    // routines, and the window's own steps through its view.
+    class ConfigShell final : public config::MainWindowShell {
+    public:
+        explicit ConfigShell(Receiver& r) : r_(r) {}
+        void ShowTitleBar(bool on) override { r_.ShowTitleBar(on); }
+        void setBackColor(int32_t colour) override { r_.views_.Window.setBackColor(colour); }
+        void ReColour() override { r_.ReColour(); }
+        void DarkenControls() override { r_.DarkenControls(); }
+        void UnFocusFrames() override { r_.UnFocusFrames(); }
+        std::optional<int16_t> SelectedDisplaySize() const override {
+            const int16_t selected = r_.views_.Window.selectedLayoutButton();
+            return selected < 0 ? std::nullopt : std::optional<int16_t>(selected);
+        }
+        void optDisplaySize_Click(int16_t Index) override { r_.optDisplaySize_Click(Index); }
+        void setCaption(const std::string& caption) override { r_.views_.Window.setCaption(caption); }
+        void StartSound() override { r_.StartSound(); }
+        comm::MSComm* MSComm1() override { return &r_.MSComm1; }
+        void EncoderSwitchChanged() override { r_.EncoderSwitchChanged(); }
 
     private:
         Receiver& r_;
@@ -184,24 +208,26 @@ public:
     EncoderReadoutPort encoderReadout;
     RecordingChoices recordingChoices;
     PowerChoice powerChoice;
+    ConfigShell configShell;
     PlaceholderLabel placeholder;
 };
 
 // The ports of the power sequences, the shutdown, the decoder's start, the housekeeping, the front-panel
-// timers and the block drivers' pacing.
+// timers, the layouts' switches and the block drivers' pacing.
 class Receiver::Ports final : public PowerPorts,
                               public ShutdownPorts,
                               public DreamPorts,
                               public HousekeepingPorts,
                               public PanelTimerPorts,
+                              public LayoutSwitches,
                               public Nerix::BlockPacer {
 public:
     explicit Ports(Receiver& r) : r_(r), priority_(nice_), random_(std::random_device{}()) {}
 
     // PowerPorts
-    void setTitleBarHidden(bool hidden) override { r_.views_.Window.setTitleBarHidden(hidden); }
+    void setTitleBarHidden(bool hidden) override { r_.Layout.TitleBarHidden = hidden; }
     void ApplyLayout() override;
-    void ShowTitleBar(bool on) override { r_.views_.Window.ShowTitleBar(on); }
+    void ShowTitleBar(bool on) override { r_.ShowTitleBar(on); }
     void ShowClose(bool visible) override { r_.views_.Window.showClose(visible); }
     void SetPowerColours(int32_t on, int32_t off) override { r_.views_.Window.setPowerColours(on, off); }
     void SetBfoRange(int32_t min, int32_t max) override;
@@ -213,6 +239,7 @@ public:
     void StartSound() override { r_.StartSound(); }
     void StopSound() override { must(r_.SoundCard, "frmMain.SoundCard").StopSound(); }
     void StopHousekeeping() override { r_.views_.Window.stopTimer(WindowTimer::PerfStats); }
+    void DarkenSMeter() override { r_.SMeter.UpdateSMeter(0); }
 
     // ShutdownPorts
     void Pump() override { runtime::DoEvents(); }
@@ -317,6 +344,13 @@ public:
     }
     double Random() override { return std::uniform_real_distribution<double>(0.0, 1.0)(random_); }
     std::chrono::system_clock::time_point UtcNow() override { return std::chrono::system_clock::now(); }
+
+    // LayoutSwitches
+    void switchOffAnalyser() override { r_.analyser().Active = false; }
+    void followStatisticsAndAnalyserBoxes() override {
+        r_.Context.State.PerfStatsOn = r_.views_.Window.PerfStatsBox();
+        if (r_.Analyser) r_.Scope.chkSpectrumAnalyser_Click();
+    }
 
     // BlockPacer
     void ArmHousekeeping() override { r_.views_.Window.startTimer(WindowTimer::PerfStats, 10); }

@@ -62,7 +62,7 @@ void Receiver::loadWindowAndColours() {
 
     trace(":Creating SpectrumAnalyser Object");
     resumeNext([&] { CreateAnalyser(); });
-    resumeNext([&] { display::startup::ShowAnalyserActive(scope()); });
+    resumeNext([&] { display::startup::ShowAnalyserActive(Scope); });
 
     trace(":Making frmMain Visible");
     resumeNext([&] { w.showWindow(); });
@@ -88,24 +88,15 @@ void Receiver::loadRecorder() {
     resumeNext([&] { state.SaveRecordingsPath = Context.ProgramFolder; });
     resumeNext([&] { wav().LastDirectory = state.SaveRecordingsPath; });
     resumeNext([&] { wav().TempFileName = wav().LastDirectory + "/~NerixTMP.WAV"; });
-    resumeNext([&] {
-        recorder::RecorderPanel::Ports ports;
-        ports.power = &neighbours_->powerChoice;
-        ports.choices = &neighbours_->recordingChoices;
-        ports.presets = views_.PresetFrame;
-        ports.recordingsFolder = [&state] { return state.SaveRecordingsPath; };
-        RecorderPanel =
-            std::make_unique<recorder::RecorderPanel>(wav(), views_.RecorderPanel, std::move(ports));
-        w.bindRecorder(*RecorderPanel);
-    });
+    resumeNext([&] { must(RecorderPanel, "RecorderPanel").setRecorder(&wav()); });
 
-    resumeNext([&] { w.measureChrome(); });
+    resumeNext([&] { Layout.Chrome = Context.Chrome ? *Context.Chrome : w.measureChrome(); });
     resumeNext([&] {
         const config::ProgramVersion v = config::ownProgramVersion();
         w.setLabel(WindowLabel::Version, std::to_string(v.Major) + "." + std::to_string(v.Minor) + "." +
                                              std::to_string(v.Revision));
     });
-    resumeNext([&] { w.optDisplaySize_Click(layout::kFull); });
+    resumeNext([&] { optDisplaySize_Click(layout::kFull); });
 }
 
 // The band plan's selectors, the knob table, the band selector and the sub-band and preset buttons.
@@ -178,7 +169,7 @@ void Receiver::loadAnalyserAndTables() {
         // itself.
         const modSetupRX::RadioObjects radio = Context.Radio ? Context.Radio() : modSetupRX::RadioObjects{};
         resumeNext([&] { analyser().setPorts({Context.Filters, radio.Vfo}); });
-        display::startup::InitialiseSpectrumAnalyser(scope());
+        display::startup::InitialiseSpectrumAnalyser(Scope);
         displaySetUp_ = true;
     });
     resumeNext([&] { views_.Window.overlayFrequencyLabels(); });
@@ -191,7 +182,7 @@ void Receiver::loadRestoredState() {
     ReceiverState& state = Context.State;
     trace(":Restoring SDR Settings");
     resumeNext([&] { RestoreSettings(); });
-    resumeNext([&] { display::startup::ShowRestoredScopeState(scope()); });
+    resumeNext([&] { display::startup::ShowRestoredScopeState(Scope); });
     resumeNext([&] { views_.Window.setPerfStatsBox(state.PerfStatsOn); });
     resumeNext([&] { frontpanel::startup::ShowChannelSwap(Front); });
 
@@ -298,7 +289,7 @@ void Receiver::loadLastSteps() {
     resumeNext([&] {
         if (state.AutoStartSDR) w.setPowerChoice(0, true);
     });
-    resumeNext([&] { w.ShowTitleBar(!state.FormCaptionOffOnPwrOn); });
+    resumeNext([&] { ShowTitleBar(!state.FormCaptionOffOnPwrOn); });
     resumeNext([&] { w.setCaption(modelCaption()); });
     resumeNext([&] {
         modEncoder::Encoder& encoder = must(Encoder, "modEncoder");
@@ -309,7 +300,7 @@ void Receiver::loadLastSteps() {
         // program need not wake every 10 ms. The configuration's Apply re-arms it when the switch changes.
         encoder.StartEncoderTimer();
     });
-    resumeNext([&] { w.optDisplaySize_Click(static_cast<int16_t>(runtime::CInt(state.DisplayMode))); });
+    resumeNext([&] { optDisplaySize_Click(static_cast<int16_t>(runtime::CInt(state.DisplayMode))); });
 }
 
 void Receiver::makeReceivePath() {
@@ -320,7 +311,7 @@ void Receiver::makeReceivePath() {
     recorderBlocks_ = std::make_unique<WavFileRecorder>(*WavFile);
     Path = std::make_unique<Nerix::ReceivePath>(
         Context.State, Context.Nerix, *Context.Filters, Context.Nco, *Context.BlockProfiler,
-        Nerix::ReceivePathPorts{&neighbours_->spectrum, recorderBlocks_.get(), nullptr, ports_.get(),
+        Nerix::BlockDriverPorts{&neighbours_->spectrum, recorderBlocks_.get(), nullptr, ports_.get(),
                                 &pathTuning_},
         *SoundCard);
 }

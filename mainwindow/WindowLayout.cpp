@@ -35,7 +35,7 @@ LayoutPlan WindowLayout::plan(int16_t Index, std::string_view CurrentModelSectio
 }
 
 void WindowLayout::optDisplaySize_Click(int16_t Index, std::string_view CurrentModelSection,
-                                        LayoutWindow& window) {
+                                        LayoutWindow& window, LayoutSwitches& switches) {
     if (layoutBusy_) return;
     const ScopedFlag busy(layoutBusy_);
     // A click refused above while this run goes on has still selected its button: the layout in force
@@ -57,10 +57,10 @@ void WindowLayout::optDisplaySize_Click(int16_t Index, std::string_view CurrentM
     LayoutWidth = p.LayoutWidth;
     LayoutHeight = p.LayoutHeight;
     if (p.SwitchesFollowBoxes)
-        window.followStatisticsAndAnalyserBoxes();
+        switches.followStatisticsAndAnalyserBoxes();
     else {
         state_.PerfStatsOn = false;
-        window.switchOffAnalyser();
+        switches.switchOffAnalyser();
     }
     window.setWindowHeight(runtime::CLng(LayoutHeight));
     window.setWindowWidth(runtime::CLng(LayoutWidth));

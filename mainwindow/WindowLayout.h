@@ -54,15 +54,21 @@ public:
     // The selected layout button's index, -1 for none.
     virtual int16_t selectedLayoutButton() const = 0;
     virtual void placePanels(const LayoutPlan& plan) = 0;
-    // Layouts 0 and 1, after the statistics were switched off: the analyser off.
-    virtual void switchOffAnalyser() = 0;
-    // Layouts 2 and 3: the click handlers of the statistics and analyser check boxes.
-    virtual void followStatisticsAndAnalyserBoxes() = 0;
-    // The outer size in twips; setting it raises Form_Resize.
+    // The outer size in twips (as Chrome and TitleBarHidden reckon it); setting it raises Form_Resize.
     virtual void setWindowHeight(int32_t twips) = 0;
     virtual void setWindowWidth(int32_t twips) = 0;
     // Neither minimised nor maximised.
     virtual bool windowStateNormal() const = 0;
+};
+
+// What the layout switches beyond the window; the receiver implements it.
+class LayoutSwitches {
+public:
+    virtual ~LayoutSwitches() = default;
+    // Layouts 0 and 1, after the statistics were switched off: the analyser off.
+    virtual void switchOffAnalyser() = 0;
+    // Layouts 2 and 3: the click handlers of the statistics and analyser check boxes.
+    virtual void followStatisticsAndAnalyserBoxes() = 0;
 };
 
 class WindowLayout {
@@ -85,7 +91,8 @@ public:
 
     // optDisplaySize_Click: applies layout Index. An index outside 0 to 3 is refused with the error and
     // changes nothing; a call while a layout is being applied returns at once.
-    void optDisplaySize_Click(int16_t Index, std::string_view CurrentModelSection, LayoutWindow& window);
+    void optDisplaySize_Click(int16_t Index, std::string_view CurrentModelSection, LayoutWindow& window,
+                              LayoutSwitches& switches);
 
     // Form_Resize: in the normal state the window is put back to the layout's size.
     void Form_Resize(LayoutWindow& window);

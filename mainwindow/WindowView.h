@@ -1,6 +1,7 @@
 // The main window's widgets as the receiver reaches them: the form's own controls (power and layout
-// buttons, statistics, labels, timers) and the widget steps of the start-up, the colours, the highlight and
-// the shutdown that no core control mirrors. The window implements it; tests record it.
+// buttons, statistics, labels, timers), what the layouts do to the window, and the widget steps of the
+// start-up, the colours, the highlight and the shutdown that no core control mirrors. The window implements
+// it; tests record it.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +11,9 @@
 
 #include "frontpanel/PanelPorts.h"
 #include "mainwindow/FormColours.h"
+#include "mainwindow/WindowLayout.h"
 #include "platform/ui/HookMessage.h"
 
-namespace display {
-class ScopePanelCore;
-}
-namespace recorder {
-class RecorderPanel;
-}
 namespace frontpanel {
 class FrontPanelCore;
 class BandPlanPanel;
@@ -46,10 +42,8 @@ enum class WindowLabel {
     EncoderCount, // Label15
 };
 
-class WindowView {
+class WindowView : public LayoutWindow {
 public:
-    virtual ~WindowView() = default;
-
     // The form.
     virtual void showWindow() = 0;
     // The client area back to its design height (its width kept).
@@ -59,12 +53,8 @@ public:
     virtual std::string Caption() const = 0;
     virtual void setCaption(const std::string& caption) = 0;
     virtual void ShowTitleBar(bool on) = 0;
-    // Whether the layouts count the title bar.
-    virtual void setTitleBarHidden(bool hidden) = 0;
-    // Applies layout 0 to 3; another index raises Invalid property array index and changes nothing.
-    virtual void optDisplaySize_Click(int16_t Index) = 0;
-    // The window frame's size, measured (or as the context gives it) for the layouts.
-    virtual void measureChrome() = 0;
+    // The window frame's size, measured, for the layouts.
+    virtual ChromeMetrics measureChrome() const = 0;
     virtual bool Minimised() const = 0;
     virtual void hideWindow() = 0;
     // The window closes once the handler running now has returned.
@@ -121,13 +111,11 @@ public:
 
     // The colours of every widget, by kind and then the panels' own steps.
     virtual void recolourWidgets(const RecolourPass& pass) = 0;
-    // Every frame caption in the normal frame colour; one frame lit.
+    // Every frame caption in the normal frame colour; one frame's caption, a knob frame's or the power
+    // frame's, in a colour.
     virtual void unfocusFrames(int32_t frameNormal) = 0;
-    virtual void focusFrame(frontpanel::KnobFrame frame) = 0;
-
-    // The panels the load makes: their widgets follow them from now on.
-    virtual void bindDisplay(display::ScopePanelCore& panel) = 0;
-    virtual void bindRecorder(recorder::RecorderPanel& panel) = 0;
+    virtual void setFrameColour(frontpanel::KnobFrame frame, int32_t colour) = 0;
+    virtual void setPowerFrameColour(int32_t colour) = 0;
 };
 
 } // namespace mainwindow

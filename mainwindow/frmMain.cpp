@@ -70,8 +70,8 @@ private:
 };
 
 // The configuration dialog over the window's objects, made once while the window is built: the live
-// radio over the VFO's slot, the dialog's context, and the window as the dialog's shell.
-class frmMain::ConfigHolder final : public config::MainWindowShell {
+// radio over the VFO's slot, the dialog's context with the receiver as its main window, and the dialog.
+class frmMain::ConfigHolder final {
 public:
     explicit ConfigHolder(frmMain& w)
         : radio({w.Context.Settings, w.Context.State, w.Context.RxModels, w.Context.SetupRX,
@@ -89,43 +89,23 @@ public:
                   w.Context.Dialogs,
                   config::ownProgramVersion(),
                   &radio,
-                  this},
-          host(context, &w), w_(w) {
+                  &w.receiver_->configShell()},
+          host(context, &w) {
         // The analyser keeps the VFO itself; every other user asks the slot at each call.
         radio.onReplaced([&w](clsVFO& vfo) { w.receiver_->VfoReplaced(vfo); });
     }
 
-    void ShowTitleBar(bool on) override { w_.ShowTitleBar(on); }
-    void setBackColor(int32_t colour) override { w_.setBackColor(colour); }
-    void ReColour() override { w_.receiver_->ReColour(); }
-    void DarkenControls() override { w_.receiver_->DarkenControls(); }
-    void UnFocusFrames() override { w_.receiver_->UnFocusFrames(); }
-    std::optional<int16_t> SelectedDisplaySize() const override {
-        for (int16_t i = w_.optDisplaySize.LBound(); i <= w_.optDisplaySize.UBound(); ++i)
-            if (w_.optDisplaySize[i].Value()) return i;
-        return std::nullopt;
-    }
-    void optDisplaySize_Click(int16_t Index) override { w_.optDisplaySize_Click(Index); }
-    void setCaption(const std::string& caption) override { w_.setCaption(caption); }
-    void StartSound() override { w_.receiver_->StartSound(); }
-    comm::MSComm* MSComm1() override { return &w_.receiver_->MSComm1; }
-    void EncoderSwitchChanged() override { w_.receiver_->EncoderSwitchChanged(); }
-
     config::LiveRadio radio;
     config::ConfigContext context;
     config::ConfigDialogHost host;
-
-private:
-    frmMain& w_;
 };
 
 frmMain::frmMain(mainwindow::MainWindowContext& context, const ReceiverFactory& makeReceiver)
-    : Context(context), Layout(context.State), ComDlg(context.Dialogs, context.Settings),
-      frPower(this, "Power"), frDispMode(this, "Display"), picElektor200705(this), picRecorder(this),
-      picScopeContainer(this), picCalib(this), cmdConfig(picCalib.widget(), "Config"),
-      cmdCalibrateSMeter(picCalib.widget(), "ZeroS"), chkPerfStatsOn(picCalib.widget(), "On"),
-      lblCLKINFreq(this), lblIFFreq(this), lblVer(picCalib.widget()), lblClock(this, "23:45:15"),
-      Label15(this), sldPwm(this), Picture1(this),
+    : Context(context), ComDlg(context.Dialogs, context.Settings), frPower(this, "Power"),
+      frDispMode(this, "Display"), picElektor200705(this), picRecorder(this), picScopeContainer(this),
+      picCalib(this), cmdConfig(picCalib.widget(), "Config"), cmdCalibrateSMeter(picCalib.widget(), "ZeroS"),
+      chkPerfStatsOn(picCalib.widget(), "On"), lblCLKINFreq(this), lblIFFreq(this), lblVer(picCalib.widget()),
+      lblClock(this, "23:45:15"), Label15(this), sldPwm(this), Picture1(this),
       Tuning(this, static_cast<int32_t>(design::kReadoutLeft), static_cast<int32_t>(design::kReadoutTop),
              {[this](const std::string& caption) { lblStatsVal[3].setCaption(caption); },
               [this](int32_t ms) { tmrTune.setInterval(ms); }}),
@@ -144,8 +124,6 @@ frmMain::frmMain(mainwindow::MainWindowContext& context, const ReceiverFactory& 
     setKeyPreview(true);
     buildPowerAndLayoutButtons();
     buildCalibrationPanel();
-    // The statistics switch the user works is the window's own, beside the statistics.
-    ScopePanel.chkPerfStatsOn.setVisible(false);
 
     const mainwindow::ReceiverViews views{
         *this,           Tuning,      Tuning,        ScopePanel,        Meter,
@@ -154,6 +132,8 @@ frmMain::frmMain(mainwindow::MainWindowContext& context, const ReceiverFactory& 
     receiver_ =
         makeReceiver ? makeReceiver(Context, views) : std::make_unique<mainwindow::Receiver>(Context, views);
     bindReceiver();
+    // The statistics switch the user works is the window's own, beside the statistics.
+    ScopePanel.chkPerfStatsOn.setVisible(false);
     config_ = std::make_unique<ConfigHolder>(*this);
     closeRetry_ = std::make_unique<QTimer>();
     closeRetry_->setSingleShot(true);
@@ -264,7 +244,10 @@ void frmMain::bindReceiver() {
     mainwindow::Receiver& r = *receiver_;
     Tuning.connect(r.Front, Context.TuningSteps);
     Controls.connect(r.Front);
+    ScopePanel.connect(r.Scope, r.Front);
+    display::connectWindowHover(r.Scope, Controls, picCalib);
     BandControls.connect(r.Bands);
+    if (RecorderControls && r.RecorderPanel) RecorderControls->connect(*r.RecorderPanel);
     tmrPerfStats.Timer_ = [this] {
         tmrPerfStats.setEnabled(false);
         receiver_->tmrPerfStats_Timer();
@@ -279,15 +262,6 @@ void frmMain::bindReceiver() {
         commNotifier_ = std::make_unique<QSocketNotifier>(r.CommEvents.notifyFd(), QSocketNotifier::Read);
         QObject::connect(commNotifier_.get(), &QSocketNotifier::activated, [&r] { r.CommEvents.drain(); });
     }
-}
-
-void frmMain::bindDisplay(display::ScopePanelCore& panel) {
-    ScopePanel.connect(panel, receiver_->Front);
-    display::connectWindowHover(panel, Controls, picCalib);
-}
-
-void frmMain::bindRecorder(recorder::RecorderPanel& panel) {
-    if (RecorderControls) RecorderControls->connect(panel);
 }
 
 void frmMain::forEachControl(const std::function<void(ui::Control&)>& visit) {
@@ -389,7 +363,7 @@ void frmMain::frPower_MouseDown(int16_t, int16_t, float X, float Y) {
 }
 
 void frmMain::frPower_MouseMove(int16_t, int16_t, float X, float Y) {
-    resumeNext([&] { focusFrame(frPower); });
+    resumeNext([&] { receiver_->frPower_MouseMove(); });
     if (!WindowDragging) return;
     resumeNext([&] {
         Move(runtime::CLng(Left() - DragGrabX + double(X)), runtime::CLng(Top() - DragGrabY + double(Y)));

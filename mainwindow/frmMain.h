@@ -33,7 +33,7 @@
 class QSocketNotifier;
 class QTimer;
 
-class frmMain : public ui::Form, private mainwindow::WindowView, private mainwindow::LayoutWindow {
+class frmMain : public ui::Form, private mainwindow::WindowView {
 public:
     // How the window makes its receiver over the views it built; tests watch a receiver of their own.
     using ReceiverFactory = std::function<std::unique_ptr<mainwindow::Receiver>(
@@ -44,7 +44,6 @@ public:
     frmMain& operator=(const frmMain&) = delete;
 
     mainwindow::MainWindowContext& Context;
-    mainwindow::WindowLayout Layout;
     // The program's one common dialog object: the recorder's file dialogs and the configuration dialog.
     clsComDlg ComDlg;
 
@@ -109,8 +108,10 @@ public:
     int32_t OuterHeight() const;
     int32_t OuterWidth() const;
 
-    // WindowView, as the layouts, the configuration dialog and the window's users also use it.
-    void optDisplaySize_Click(int16_t Index) override;
+    // The layout buttons' click: the receiver applies the layout.
+    void optDisplaySize_Click(int16_t Index);
+
+    // WindowView, as the window's users also use it.
     void ShowTitleBar(bool on) override;
     int32_t BackColor() const override { return ui::Form::BackColor(); }
     void setBackColor(int32_t colour) override { ui::Form::setBackColor(colour); }
@@ -132,7 +133,6 @@ private:
     void buildPowerAndLayoutButtons();
     void buildCalibrationPanel();
     void bindReceiver();
-    void focusFrame(ui::Frame& frame);
     // A close must wait while the load runs or a handler pumps the message loop beneath it: the shutdown
     // would release what that handler still uses.
     bool closeMustWait() const;
@@ -143,8 +143,7 @@ private:
     // WindowView
     void showWindow() override { ui::Form::show(); }
     void resizeToDesignHeight() override;
-    void setTitleBarHidden(bool hidden) override { Layout.TitleBarHidden = hidden; }
-    void measureChrome() override;
+    mainwindow::ChromeMetrics measureChrome() const override;
     bool Minimised() const override { return isMinimized(); }
     void hideWindow() override { ui::Form::hide(); }
     void requestClose() override;
@@ -186,24 +185,20 @@ private:
     void setRecordingFramesColour(int32_t colour) override;
     void recolourWidgets(const mainwindow::RecolourPass& pass) override;
     void unfocusFrames(int32_t frameNormal) override;
-    void focusFrame(frontpanel::KnobFrame frame) override;
-    void bindDisplay(display::ScopePanelCore& panel) override;
-    void bindRecorder(recorder::RecorderPanel& panel) override;
+    void setFrameColour(frontpanel::KnobFrame frame, int32_t colour) override;
+    void setPowerFrameColour(int32_t colour) override { frPower.setForeColor(colour); }
     ui::Timer& timerOf(mainwindow::WindowTimer timer);
 
     // LayoutWindow
     void markLayoutButton(int16_t Index) override;
     int16_t selectedLayoutButton() const override;
     void placePanels(const mainwindow::LayoutPlan& plan) override;
-    void switchOffAnalyser() override { receiver_->switchOffAnalyser(); }
-    void followStatisticsAndAnalyserBoxes() override { receiver_->followStatisticsAndAnalyserBoxes(); }
     void setWindowHeight(int32_t twips) override;
     void setWindowWidth(int32_t twips) override;
     bool windowStateNormal() const override;
 
     bool closePending_ = false;
     std::unique_ptr<QTimer> closeRetry_;
-    bool focusFrameBusy_ = false;
     frmPresetDesc presetDesc_;
     frontpanel::ModalPresetDialog presetDialog_;
     std::unique_ptr<BandShell> bandShell_;

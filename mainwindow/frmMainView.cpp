@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindowDesign.h"
 #include "mainwindow/frmMain.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/ui/PanelControls.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/modMemTricks.h"
 
@@ -14,8 +15,6 @@ namespace {
 using mainwindow::ControlKind;
 using runtime::resumeNext;
 using ui::place;
-
-constexpr int32_t kChosenColour = 0xFFFF00, kOtherColour = 0xC0C000;
 
 ControlKind kindOf(ui::Control& c) {
     if (dynamic_cast<ui::Frame*>(&c)) return ControlKind::Frame;
@@ -41,10 +40,8 @@ void frmMain::resizeToDesignHeight() {
     setClientSize(ScaleWidth(), static_cast<int32_t>(mainwindow::design::kClientHeight));
 }
 
-void frmMain::measureChrome() {
-    Layout.Chrome = Context.Chrome
-                        ? *Context.Chrome
-                        : mainwindow::measureChrome(Width(), Height(), ScaleWidth(), ScaleHeight());
+mainwindow::ChromeMetrics frmMain::measureChrome() const {
+    return mainwindow::measureChrome(Width(), Height(), ScaleWidth(), ScaleHeight());
 }
 
 void frmMain::focusSink() {
@@ -205,19 +202,8 @@ void frmMain::unfocusFrames(int32_t frameNormal) {
     });
 }
 
-void frmMain::focusFrame(ui::Frame& frame) {
-    if (focusFrameBusy_) return;
-    focusFrameBusy_ = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{focusFrameBusy_};
-    receiver_->UnFocusFrames();
-    frame.setForeColor(Context.State.SDRColourSchemes.FrameFocus);
-}
-
-void frmMain::focusFrame(frontpanel::KnobFrame frame) {
-    if (ui::Frame* f = frameOf(frame)) focusFrame(*f);
+void frmMain::setFrameColour(frontpanel::KnobFrame frame, int32_t colour) {
+    if (ui::Frame* f = frameOf(frame)) f->setForeColor(colour);
 }
 
 ui::Frame* frmMain::frameOf(frontpanel::KnobFrame frame) {
@@ -253,31 +239,29 @@ ui::Frame* frmMain::frameOf(frontpanel::KnobFrame frame) {
 
 void frmMain::ShowTitleBar(bool on) {
     modMemTricks::ShowTitleBar(*this, on);
-    // The start-up and the configuration's Apply remove the bar too, not the power button alone: the
-    // layouts count the bar only while there is one.
-    Layout.TitleBarHidden = !on;
 }
 
 int32_t frmMain::OuterHeight() const {
-    const auto& c = Layout.Chrome;
-    return ScaleHeight() + (Layout.TitleBarHidden ? 2 * c.FormBorderWidth : c.FormChromeHeight);
+    const mainwindow::WindowLayout& l = receiver_->Layout;
+    return ScaleHeight() + (l.TitleBarHidden ? 2 * l.Chrome.FormBorderWidth : l.Chrome.FormChromeHeight);
 }
 
 int32_t frmMain::OuterWidth() const {
-    return ScaleWidth() + 2 * Layout.Chrome.FormBorderWidth;
+    return ScaleWidth() + 2 * receiver_->Layout.Chrome.FormBorderWidth;
 }
 
 void frmMain::optDisplaySize_Click(int16_t Index) {
-    Layout.optDisplaySize_Click(Index, Context.SetupRX.ModelSection, *this);
+    receiver_->optDisplaySize_Click(Index);
 }
 
+// The size the window is given while it is built is its own; from the receiver on, the layout holds it.
 void frmMain::Form_Resize() {
-    Layout.Form_Resize(*this);
+    if (receiver_) receiver_->Form_Resize();
 }
 
 void frmMain::markLayoutButton(int16_t Index) {
-    optDisplaySize.forEach([](ui::OptionButton& b) { b.setForeColor(kOtherColour); });
-    optDisplaySize[Index].setForeColor(kChosenColour);
+    optDisplaySize.forEach([](ui::OptionButton& b) { b.setForeColor(ui::kOtherColour); });
+    optDisplaySize[Index].setForeColor(ui::kChosenColour);
     optDisplaySize[Index].setValue(true);
 }
 
@@ -296,12 +280,11 @@ void frmMain::placePanels(const mainwindow::LayoutPlan& p) {
 }
 
 void frmMain::setWindowHeight(int32_t twips) {
-    const auto& c = Layout.Chrome;
-    setClientSize(ScaleWidth(), twips - (Layout.TitleBarHidden ? 2 * c.FormBorderWidth : c.FormChromeHeight));
+    setClientSize(ScaleWidth(), twips - (OuterHeight() - ScaleHeight()));
 }
 
 void frmMain::setWindowWidth(int32_t twips) {
-    setClientSize(twips - 2 * Layout.Chrome.FormBorderWidth, ScaleHeight());
+    setClientSize(twips - (OuterWidth() - ScaleWidth()), ScaleHeight());
 }
 
 bool frmMain::windowStateNormal() const {

@@ -18,7 +18,8 @@ std::string SettingsSection::raw(std::string_view key, std::string_view current,
     return found ? text : std::string(current);
 }
 
-void SettingsSection::logRejected(std::string_view key, std::string_view text) const {
+void SettingsSection::rejected(std::string_view key, std::string_view text, std::string_view usedText) const {
+    store_.noteUnconverted(runtime::kProductName, section_, key, usedText);
     runtime::AddLog(owner_ + ".RestoreSettings : \"" + std::string(key) + "\"=\"" + std::string(text) +
                     "\" is not valid, value kept");
 }
@@ -29,7 +30,7 @@ int32_t SettingsSection::readInt32(std::string_view key, int32_t current) const 
     if (!found) return current;
     const auto value = runtime::parseLong(text);
     if (!value) {
-        logRejected(key, text);
+        rejected(key, text, runtime::CStr(int64_t{current}));
         return current;
     }
     return *value;
@@ -41,7 +42,7 @@ double SettingsSection::readDouble(std::string_view key, double current) const {
     if (!found) return current;
     const auto value = runtime::parseDouble(text);
     if (!value) {
-        logRejected(key, text);
+        rejected(key, text, runtime::CStr(current));
         return current;
     }
     return *value;
@@ -53,7 +54,7 @@ float SettingsSection::readSingle(std::string_view key, float current) const {
     if (!found) return current;
     const auto value = runtime::parseDouble(text);
     if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) {
-        logRejected(key, text);
+        rejected(key, text, runtime::singleText(current));
         return current;
     }
     return static_cast<float>(*value);
@@ -65,7 +66,7 @@ bool SettingsSection::readBool(std::string_view key, bool current) const {
     if (!found) return current;
     const auto value = runtime::parseBoolean(text);
     if (!value) {
-        logRejected(key, text);
+        rejected(key, text, current ? "True" : "False");
         return current;
     }
     return *value;

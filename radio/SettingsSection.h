@@ -14,7 +14,7 @@ public:
     SettingsSection(profile::SettingsStore& store, std::string section, std::string owner);
 
     // A value that does not parse keeps current for that key alone and is logged, so one damaged key
-    // cannot stop the rest of a restore.
+    // cannot stop the rest of a restore; a save of current then leaves the stored text alone.
     int32_t readInt32(std::string_view key, int32_t current) const;
     double readDouble(std::string_view key, double current) const;
     // A number beyond the 32-bit float range does not convert either.
@@ -34,7 +34,8 @@ public:
 
 private:
     std::string raw(std::string_view key, std::string_view current, bool& found) const;
-    void logRejected(std::string_view key, std::string_view text) const;
+    // Traces the text, and tells the store which value's text the run goes on with.
+    void rejected(std::string_view key, std::string_view text, std::string_view usedText) const;
 
     profile::SettingsStore& store_;
     std::string section_;

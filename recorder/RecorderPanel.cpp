@@ -63,8 +63,17 @@ std::string recoveredRecording(const std::string& path) {
 } // namespace messages
 
 RecorderPanel::RecorderPanel(clsWavFile& wav, RecorderPanelView& view, Ports ports)
-    : wav_(wav), view_(view), ports_(std::move(ports)) {
+    : RecorderPanel(view, std::move(ports)) {
+    wav_ = &wav;
+}
+
+RecorderPanel::RecorderPanel(RecorderPanelView& view, Ports ports) : view_(view), ports_(std::move(ports)) {
     if (!ports_.currentDirectory) ports_.currentDirectory = processDirectory;
+}
+
+clsWavFile& RecorderPanel::wav() const {
+    if (!wav_) runtime::raise(runtime::err::kObjectNotSet, "WavFile");
+    return *wav_;
 }
 
 void RecorderPanel::startUp() {
@@ -89,13 +98,13 @@ void RecorderPanel::RecordingFault(RecorderFault fault, int32_t errorNumber) {
 
 // The recording stays as the fault left it, so Save and Close still act on it.
 void RecorderPanel::reportFault(RecorderFault fault, int32_t errorNumber) {
-    view_.reportRecordFileError(messages::recordingFault(fault, errorNumber, wav_.TempFileName));
+    view_.reportRecordFileError(messages::recordingFault(fault, errorNumber, wav().TempFileName));
 }
 
 void RecorderPanel::nameRecoveredRecording() {
-    if (wav_.RecoveredFileName.empty()) return;
-    const std::string path = wav_.RecoveredFileName;
-    wav_.RecoveredFileName.clear();
+    if (wav().RecoveredFileName.empty()) return;
+    const std::string path = wav().RecoveredFileName;
+    wav().RecoveredFileName.clear();
     view_.reportRecordFileError(messages::recoveredRecording(path));
 }
 
@@ -114,14 +123,14 @@ void RecorderPanel::tmrRecorderWrite_Timer() {
     const ScopedFlag busy(writeTimerBusy_);
     view_.disarmTimer(RecorderTimer::Write);
     // A failed write stops the recording, and the recorder reports it itself.
-    if (wav_.BufferFull() && !wav_.IsPaused()) wav_.WriteToDisk();
+    if (wav().BufferFull() && !wav().IsPaused()) wav().WriteToDisk();
 }
 
 void RecorderPanel::tmrPlaybackRead_Timer() {
     if (readTimerBusy_) return;
     const ScopedFlag busy(readTimerBusy_);
     view_.disarmTimer(RecorderTimer::Read);
-    wav_.ReadFromDisk();
+    wav().ReadFromDisk();
 }
 
 // ---- track list ----
@@ -157,11 +166,11 @@ void RecorderPanel::WavFile_CatalogueLoaded(int32_t NumberOfTracks) {
     runtime::resumeNext([&] { view_.setTrackHeader(kNoTracks); });
     if (NumberOfTracks <= 0) return;
     runtime::resumeNext([&] { view_.setTrackHeader(kTrackHeader); });
-    const std::vector<LogRecord>& log = wav_.LogRecords();
+    const std::vector<LogRecord>& log = wav().LogRecords();
     for (int32_t i = 0; i <= NumberOfTracks; ++i) {
         runtime::resumeNext([&] {
             const LogRecord& entry = log.at(std::size_t(i));
-            const float d = TrackDuration(entry, wav_.WavSamplingRate(), wav_.BytesPerSample());
+            const float d = TrackDuration(entry, wav().WavSamplingRate(), wav().BytesPerSample());
             if (d <= 0) return;
             const std::string row = TrackRow(entry, d);
             view_.addTrack(row, i);
@@ -172,7 +181,7 @@ void RecorderPanel::WavFile_CatalogueLoaded(int32_t NumberOfTracks) {
 }
 
 void RecorderPanel::WavFile_DiskRead(int32_t RecordingOffsetInBytes) {
-    const std::vector<LogRecord>& log = wav_.LogRecords();
+    const std::vector<LogRecord>& log = wav().LogRecords();
     for (std::size_t i = 0; i + 1 < log.size(); ++i) {
         if (log[i].Start <= RecordingOffsetInBytes && RecordingOffsetInBytes <= log[i].End) {
             const int32_t row = rowOfEntry(int32_t(i));
@@ -194,30 +203,30 @@ void RecorderPanel::userPicksTrack(int32_t row) {
 // Rows carry their log entry, so a track left out of the list never shifts a seek.
 void RecorderPanel::lstRecordingLogs_Click() {
     if (TrackSelectLock_) return;
-    wav_.setNumSamples(0);
+    wav().setNumSamples(0);
     const int32_t entry = entryOfRow(listIndex_);
-    if (entry >= 0) wav_.PlayFrom(entry);
+    if (entry >= 0) wav().PlayFrom(entry);
 }
 
 void RecorderPanel::WavFile_SamplesPlayed(int32_t /*CurrentTrack*/, int32_t NumSamples) {
     runtime::resumeNext(
         [&] { view_.setRecordSize(NumberFormat::Format(NumSamples, "#,##0", ports_.separators)); });
     runtime::resumeNext([&] {
-        const int32_t rate = wav_.WavSamplingRate();
+        const int32_t rate = wav().WavSamplingRate();
         if (rate == 0) runtime::raise(runtime::err::kDivisionByZero, "WavFile_SamplesPlayed");
         view_.setRecordTime(FormatHms(float(NumSamples) / float(rate)));
     });
 }
 
 void RecorderPanel::txtRecordFileName_LostFocus() {
-    const std::string& current = wav_.RecordFileName();
+    const std::string& current = wav().RecordFileName();
     const std::string text = view_.fileNameText();
     if (!current.empty()) {
         const auto slash = current.find_last_of('/');
-        wav_.setRecordFileName((slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) +
-                               text);
+        wav().setRecordFileName((slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) +
+                                text);
     } else {
-        wav_.setRecordFileName(ports_.currentDirectory() + "/" + text);
+        wav().setRecordFileName(ports_.currentDirectory() + "/" + text);
     }
 }
 

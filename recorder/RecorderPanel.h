@@ -53,6 +53,10 @@ public:
     };
 
     RecorderPanel(clsWavFile& wav, RecorderPanelView& view, Ports ports);
+    // A panel whose recorder comes later (the main window makes it in its start-up): until it is handed
+    // over, a handler that needs it raises Object variable not set (91).
+    RecorderPanel(RecorderPanelView& view, Ports ports);
+    void setRecorder(clsWavFile* wav) { wav_ = wav; }
     RecorderPanel(const RecorderPanel&) = delete;
     RecorderPanel& operator=(const RecorderPanel&) = delete;
 
@@ -124,7 +128,9 @@ private:
     int32_t rowOfEntry(int32_t entry) const;
     void layTrackPanel();
 
-    clsWavFile& wav_;
+    clsWavFile& wav() const;
+
+    clsWavFile* wav_ = nullptr;
     RecorderPanelView& view_;
     Ports ports_;
     runtime::PostQueue deferred_;

@@ -83,22 +83,22 @@ void RecorderPanel::cmdWavCtls_Click(int16_t Index) {
 void RecorderPanel::record() {
     // Only a recording whose file is still open resumes; otherwise (a cancelled Save, Pause on a loaded
     // file) a new one starts, and OpenRecording moves an unsaved one aside.
-    if ((wav_.IsPaused() || wav_.IsRecording()) && wav_.RecordingResumable()) {
-        runtime::resumeNext([&] { wav_.setIsPaused(false); });
-        runtime::resumeNext([&] { wav_.setPlayerMode(PlayerMode::Recording); });
-        runtime::resumeNext([&] { wav_.setIsRecording(true); });
+    if ((wav().IsPaused() || wav().IsRecording()) && wav().RecordingResumable()) {
+        runtime::resumeNext([&] { wav().setIsPaused(false); });
+        runtime::resumeNext([&] { wav().setPlayerMode(PlayerMode::Recording); });
+        runtime::resumeNext([&] { wav().setIsRecording(true); });
     } else {
         runtime::resumeNext([&] {
             const std::string folder = ports_.recordingsFolder ? ports_.recordingsFolder() : std::string();
-            wav_.TempFileName = folder + "/~NerixWAV.TMP";
+            wav().TempFileName = folder + "/~NerixWAV.TMP";
         });
         int32_t status = 0;
-        if (!runtime::resumeNext([&] { status = wav_.OpenRecording(); }) && status == 0)
+        if (!runtime::resumeNext([&] { status = wav().OpenRecording(); }) && status == 0)
             status = runtime::err::kInvalidCall;
         runtime::resumeNext([&] { nameRecoveredRecording(); });
         if (status != 0) {
             runtime::resumeNext(
-                [&] { view_.showRecordFileError(messages::unableToCreate(wav_.TempFileName)); });
+                [&] { view_.showRecordFileError(messages::unableToCreate(wav().TempFileName)); });
             return;
         }
         runtime::resumeNext([&] { view_.setFileNameText(""); });
@@ -108,13 +108,13 @@ void RecorderPanel::record() {
 }
 
 void RecorderPanel::play() {
-    if (wav_.IsRecording()) {
-        runtime::resumeNext([&] { wav_.RecordPlayback(); });
-        runtime::resumeNext([&] { wav_.PlayRecording(); });
+    if (wav().IsRecording()) {
+        runtime::resumeNext([&] { wav().RecordPlayback(); });
+        runtime::resumeNext([&] { wav().PlayRecording(); });
         runtime::resumeNext([&] { setPattern(patterns::kRecording); });
     } else {
         runtime::resumeNext([&] { setPattern(patterns::kPlayingFile); });
-        runtime::resumeNext([&] { wav_.Play(); });
+        runtime::resumeNext([&] { wav().Play(); });
     }
     // The player advances only while sound runs.
     runtime::resumeNext([&] {
@@ -123,9 +123,9 @@ void RecorderPanel::play() {
 }
 
 void RecorderPanel::pause() {
-    runtime::resumeNext([&] { wav_.Pause(); });
+    runtime::resumeNext([&] { wav().Pause(); });
     runtime::resumeNext(
-        [&] { view_.setButtonFace(transport::kPause, wav_.IsPaused() ? kToggleActiveFace : kButtonFace); });
+        [&] { view_.setButtonFace(transport::kPause, wav().IsPaused() ? kToggleActiveFace : kButtonFace); });
 }
 
 void RecorderPanel::stop() {
@@ -136,8 +136,8 @@ void RecorderPanel::stop() {
         if (ports_.power) ports_.power->setPowerChoice(1, true);
     });
     runtime::resumeNext(
-        [&] { setPattern(wav_.IsRecording() ? patterns::kStoppedRecording : patterns::kStopped); });
-    runtime::resumeNext([&] { wav_.StopPlayer(); });
+        [&] { setPattern(wav().IsRecording() ? patterns::kStoppedRecording : patterns::kStopped); });
+    runtime::resumeNext([&] { wav().StopPlayer(); });
     runtime::resumeNext([&] { view_.setButtonFace(transport::kPause, kButtonFace); });
 }
 
@@ -150,40 +150,40 @@ void RecorderPanel::nextTrack(int16_t step) {
     if (i < 0) i = int16_t(count - 1);
     runtime::resumeNext([&] { setListIndex(i); });
     runtime::resumeNext([&] {
-        if (const int32_t entry = entryOfRow(i); entry >= 0) wav_.PlayFrom(entry);
+        if (const int32_t entry = entryOfRow(i); entry >= 0) wav().PlayFrom(entry);
     });
 }
 
 void RecorderPanel::loop() {
-    wav_.Looping = !wav_.Looping;
+    wav().Looping = !wav().Looping;
     runtime::resumeNext(
-        [&] { view_.setButtonFace(transport::kLoop, wav_.Looping ? kToggleActiveFace : kButtonFace); });
+        [&] { view_.setButtonFace(transport::kLoop, wav().Looping ? kToggleActiveFace : kButtonFace); });
 }
 
 void RecorderPanel::load() {
-    runtime::resumeNext([&] { wav_.LoadMedia(); });
-    if (!wav_.FileName().empty()) {
-        runtime::resumeNext([&] { view_.setFileNameText(wav_.FileShortName()); });
+    runtime::resumeNext([&] { wav().LoadMedia(); });
+    if (!wav().FileName().empty()) {
+        runtime::resumeNext([&] { view_.setFileNameText(wav().FileShortName()); });
         std::string reason;
         try {
-            const int32_t result = wav_.OpenFile();
-            if (!wav_.IsFileOpen()) reason = files::describeError(result);
+            const int32_t result = wav().OpenFile();
+            if (!wav().IsFileOpen()) reason = files::describeError(result);
         } catch (const runtime::RuntimeError& e) {
             reason = e.Description();
         } catch (const std::exception& e) {
             reason = e.what();
         }
-        if (!wav_.IsFileOpen()) {
+        if (!wav().IsFileOpen()) {
             // The list would otherwise go on showing the tracks of another file.
             runtime::resumeNext([&] { clearTrackList(); });
             runtime::resumeNext([&] { view_.setTrackHeader(kNoTracks); });
             runtime::resumeNext(
-                [&] { view_.reportRecordFileError(messages::unableToOpen(wav_.FileName(), reason)); });
+                [&] { view_.reportRecordFileError(messages::unableToOpen(wav().FileName(), reason)); });
         }
         runtime::resumeNext([&] {
             int32_t index = -1;
             for (int32_t i = 0; i < 5; ++i)
-                if (wav_.WavSamplingRate() == (48000 >> i)) index = i;
+                if (wav().WavSamplingRate() == (48000 >> i)) index = i;
             if (ports_.choices) ports_.choices->SelectRecordSampleRate(index);
         });
     }
@@ -207,48 +207,48 @@ void RecorderPanel::layTrackPanel() {
 }
 
 void RecorderPanel::save() {
-    const int32_t mode = wav_.PlayerMode();
+    const int32_t mode = wav().PlayerMode();
     if (mode == PlayerMode::Recording || mode == PlayerMode::Paused || mode == PlayerMode::Stopped)
-        runtime::resumeNext([&] { wav_.Save(); });
+        runtime::resumeNext([&] { wav().Save(); });
     emptyFileNameAndLabels();
     runtime::resumeNext([&] { setPattern(patterns::kLoaded); });
 }
 
 void RecorderPanel::close() {
-    if (wav_.StatusOfMedia() == MediaStatus::RecordingUnsaved) {
+    if (wav().StatusOfMedia() == MediaStatus::RecordingUnsaved) {
         runtime::resumeNext([&] {
             if (runtime::MsgBox(messages::kCloseUnsaved, runtime::mb::kYesNo) == runtime::mb::kYes)
-                wav_.Save();
+                wav().Save();
             // The No the session's end gave is nobody's decision: the recording stays for the next
             // start's recovery.
             else if (!runtime::sessionEnding())
-                wav_.DiscardRecording();
+                wav().DiscardRecording();
         });
     }
     runtime::resumeNext([&] { view_.hideTrackPanel(); });
     int32_t status = 0;
-    if (!runtime::resumeNext([&] { status = wav_.CloseFile(); }) && status == 0)
+    if (!runtime::resumeNext([&] { status = wav().CloseFile(); }) && status == 0)
         status = runtime::err::kInvalidCall;
     if (status != 0) {
         runtime::resumeNext(
-            [&] { view_.showRecordFileError(messages::unableToClose(wav_.RecordFileName())); });
+            [&] { view_.showRecordFileError(messages::unableToClose(wav().RecordFileName())); });
         runtime::resumeNext([&] { view_.focusButton(transport::kPause); });
         return;
     }
     emptyFileNameAndLabels();
-    runtime::resumeNext([&] { wav_.setIsPaused(false); });
+    runtime::resumeNext([&] { wav().setIsPaused(false); });
     runtime::resumeNext([&] { setChoicesColour(kChoicesClosed); });
     runtime::resumeNext([&] { setPattern(patterns::kClosed); });
 }
 
 void RecorderPanel::WavFile_PlayEnd() {
-    if (wav_.Looping) {
+    if (wav().Looping) {
         runtime::resumeNext([&] { setListIndex(0); });
         cmdWavCtls_Click(transport::kPlay);
     } else {
         cmdWavCtls_Click(transport::kStop);
     }
-    wav_.setNumSamples(0);
+    wav().setNumSamples(0);
 }
 
 } // namespace recorder

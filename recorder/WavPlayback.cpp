@@ -26,7 +26,7 @@ void WavPlayback::releaseBuffers() {
 }
 
 void WavPlayback::rewindCursors() {
-    state_.fillHalf = state_.fillPosition = state_.halfOffset = state_.playingHalf = 0;
+    state_.fillHalf = state_.fillPosition = state_.halfOffset = state_.playingHalf = state_.ahead = 0;
 }
 
 void WavPlayback::takeHeader(const WavHeaderFields& header, int32_t samplingRate) {
@@ -100,7 +100,7 @@ int32_t WavPlayback::readTrailer(files::File& file, std::vector<LogRecord>& log)
 
 void WavPlayback::startOnRecording(int64_t fileSize, int32_t factor, int32_t bytesPerSample) {
     state_.numSamples = 0;
-    state_.endOfData = false;
+    clearEnd();
     state_.fileSize = fileSize;
     state_.F = factor;
     state_.bytesPerSample = bytesPerSample;
@@ -134,8 +134,10 @@ int32_t WavPlayback::fill(files::File& file, bool& ended) {
     }
     DebugTools::CopyWords(readBuffer_.data(), playBuffer_.data() + s.fillPosition, H);
     s.filePosition += wanted;
+    ++s.ahead;
     if (s.filePosition - 1 >= s.dataEnd) {
         s.endOfData = true;
+        s.endHalf = s.fillHalf;
         s.filePosition = kFirstSamplePosition;
         s.fillHalf = 0;
         s.fillPosition = 0;
@@ -164,15 +166,28 @@ int32_t WavPlayback::take(std::span<int16_t> out, int32_t count, bool& switched)
     if (s.halfOffset >= H) {
         s.halfOffset = 0;
         s.playingHalf = 1 - s.playingHalf;
+        s.ahead = std::max(s.ahead - 1, 0);
         switched = true;
     }
     return m;
+}
+
+bool WavPlayback::playedOut() {
+    State& s = state_;
+    if (!s.endOfData) return false;
+    if (s.runOut) return true;
+    // The half just left is the one before the half now playing.
+    if (1 - s.playingHalf != s.endHalf) return false;
+    std::fill_n(playBuffer_.begin() + std::ptrdiff_t(s.H) * s.playingHalf, s.H, int16_t{0});
+    s.runOut = true;
+    return false;
 }
 
 void WavPlayback::rewind() {
     state_.filePosition = kFirstSamplePosition;
     state_.halfOffset = 0;
     state_.playingHalf = 0;
+    state_.ahead = 0;
 }
 
 void WavPlayback::seek(int64_t start) {
@@ -183,7 +198,7 @@ void WavPlayback::seek(int64_t start) {
 void WavPlayback::startSeek() {
     state_.filePosition = state_.seekPosition;
     rewindCursors();
-    state_.endOfData = false;
+    clearEnd();
 }
 
 } // namespace recorder

@@ -36,12 +36,19 @@ public:
     // Plays the open recording: its factor and width, from its first sample (the buffers sized after).
     void startOnRecording(int64_t fileSize, int32_t factor, int32_t bytesPerSample);
 
+    // Whether a half may be read: the data has not ended, and fewer than two halves wait to be played
+    // (the one playing counts), so that a read never lands on samples not yet played.
+    bool wantsRead() const { return !state_.endOfData && state_.ahead < 2; }
     // Reads the next half from the file into the half being filled. On a failed read (its error is
     // returned) the data has ended; `ended` tells whether this half was the last.
     int32_t fill(files::File& file, bool& ended);
     // Copies what the playing half holds of a block of `count` output samples, one in every factor
     // (the rest stays as the caller zeroed it); `switched` tells whether the half ran out.
     int32_t take(std::span<int16_t> out, int32_t count, bool& switched);
+    // After a half switch once the data has ended: whether the playback is over. The half that holds the
+    // end of the data is played whole, whichever half is read ahead of it, and then one half of silence,
+    // which follows the last samples through the output: until it has, they are not yet heard.
+    bool playedOut();
     // After the end: the next play starts from the first sample.
     void rewind();
     // The next block starts at byte offset `start` of the file.
@@ -50,7 +57,12 @@ public:
     void startSeek();
     void endSeek() { state_.seekPosition = 0; }
 
-    void setEndOfData(bool v) { state_.endOfData = v; }
+    // A new pass: the data has not ended.
+    void clearEnd() {
+        state_.endOfData = false;
+        state_.endHalf = -1;
+        state_.runOut = false;
+    }
     bool endOfData() const { return state_.endOfData; }
     void setDataEnd(int64_t v) { state_.dataEnd = v; }
     int64_t filePosition() const { return state_.filePosition; }
@@ -71,6 +83,9 @@ private:
         int64_t filePosition = kFirstSamplePosition, dataEnd = kHeaderLength, seekPosition = 0, fileSize = 0,
                 numSamples = 0;
         bool endOfData = false;
+        int32_t ahead = 0;    // halves read and not yet played through, the playing one included
+        int32_t endHalf = -1; // the half the end of the data was read into
+        bool runOut = false;  // the half of silence after it is playing
     };
 
     State state_;

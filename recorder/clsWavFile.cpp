@@ -252,7 +252,10 @@ void clsWavFile::readSettings() {
     auto readInt = [&](const char* key, int32_t current) -> std::optional<int32_t> {
         const std::string text = settings_.GetSetting(app, name_, key, runtime::CStr(int64_t(current)));
         const std::optional<int64_t> v = runtime::parseInt(text);
-        if (!v || *v < INT32_MIN || *v > INT32_MAX) return std::nullopt;
+        if (!v || *v < INT32_MIN || *v > INT32_MAX) {
+            settings_.noteUnconverted(app, name_, key, runtime::CStr(int64_t(current)));
+            return std::nullopt;
+        }
         return int32_t(*v);
     };
     auto apply = [&](const char* key, int32_t current, auto setter) {

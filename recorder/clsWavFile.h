@@ -174,6 +174,7 @@ private:
     void journalEntry(const LogRecord& r);
     void dropJournal();
     void readSettings();
+    void readAhead();
 
     profile::SettingsStore& settings_;
     files::FileSystem& fs_;

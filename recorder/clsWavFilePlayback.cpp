@@ -28,7 +28,7 @@ int32_t clsWavFile::GetNextSamples(std::span<int16_t> OutSamples, int16_t NoSamp
         return status::kWrongMode;
     if (playback_.seekPending()) {
         playback_.startSeek();
-        ReadFromDisk();
+        readAhead();
         playback_.endSeek();
         if (PlayEnd) return status::kWrongMode;
     }
@@ -38,7 +38,7 @@ int32_t clsWavFile::GetNextSamples(std::span<int16_t> OutSamples, int16_t NoSamp
     if (playback_.numSamples() % (16 * int64_t(m)) != 0 && ports_.listener)
         ports_.listener->SamplesPlayed(0, clamp32(playback_.numSamples()));
     if (switched) {
-        if (playback_.endOfData()) PlayEnd = true;
+        if (playback_.playedOut()) PlayEnd = true;
         if (ports_.listener) ports_.listener->DiskRead(clamp32(playback_.filePosition()));
     }
     if (PlayEnd) {
@@ -54,7 +54,9 @@ int32_t clsWavFile::GetNextSamples(std::span<int16_t> OutSamples, int16_t NoSamp
 int32_t clsWavFile::ReadFromDisk() {
     if (inRead_) return 0;
     const ScopedFlag guard(inRead_);
-    if (!diskFile_ || playback_.halfSize() <= 0) return 0;
+    // Once the data has ended the halves hold its last samples and the silence after them; while two
+    // halves wait to be played a read would land on one of them.
+    if (!diskFile_ || playback_.halfSize() <= 0 || !playback_.wantsRead()) return 0;
     const bool ownRecording = recording_.open();
     if (ownRecording) playback_.setDataEnd(kHeaderLength + recording_.dataBytes());
     bool ended = false;
@@ -73,10 +75,17 @@ int32_t clsWavFile::ReadFromDisk() {
 int32_t clsWavFile::Play() {
     if (playerMode_ == PlayerMode::Closed || !diskFile_ || recording_.open()) return 0;
     playerMode_ = PlayerMode::Playing;
-    playback_.setEndOfData(false);
+    playback_.clearEnd();
     PlayEnd = false;
-    ReadFromDisk();
+    readAhead();
     return FileSize();
+}
+
+// The half playing and the next, so that a late read never lets a block be taken from a half not yet
+// refilled: each read then refills the half just left, a whole half ahead.
+void clsWavFile::readAhead() {
+    for (int reads = 0; reads < 2 && playback_.wantsRead() && diskFile_; ++reads)
+        ReadFromDisk();
 }
 
 int32_t clsWavFile::RecordPlayback() {
@@ -99,7 +108,7 @@ int32_t clsWavFile::RecordPlayback() {
 int32_t clsWavFile::PlayRecording() {
     if (!recording_.open()) return 0;
     playerMode_ = PlayerMode::PlayingBack;
-    playback_.setEndOfData(false);
+    playback_.clearEnd();
     PlayEnd = false;
     ReadFromDisk();
     return FileSize();

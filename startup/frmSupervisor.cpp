@@ -115,7 +115,7 @@ int32_t frmSupervisor::Initialise() {
     app_.State.BaseIF = 12000;
     trace(" : Nerix.INIT");
     runtime::resumeNext([&] { Nerix::ProbeSPL(app_.State, Nerix::versionRecordReader()); });
-    runtime::resumeNext([&] { app_.Nco.InitNCO(30, 16, Nerix::kNcoBlock); });
+    runtime::resumeNext([&] { app_.Nco.InitNCO(30, 16, Nerix::kBlockPoints); });
 
     trace(" : PublicVars.SDRColourSchemes.Defaults");
     auto& colours = app_.State.SDRColourSchemes;

@@ -9,20 +9,14 @@
 
 #include "config/ConfigNumbers.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/testing/ErrorNumber.h"
 
 namespace {
 
 const NumberFormat::Separators kEnglish{".", ","};
 const NumberFormat::Separators kGerman{",", "."};
 
-int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const runtime::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using runtime::testing::errorOf;
 
 } // namespace
 

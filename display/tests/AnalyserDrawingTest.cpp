@@ -46,7 +46,9 @@ struct RealRig : Container, AnalyserOn<ui::PictureBox> {
 };
 
 struct FakeRig : AnalyserOn<RecordingPicture> {
-    FakeRig() : AnalyserOn<RecordingPicture>(1024, 300) { setUp(1024, 300); }
+    explicit FakeRig(int32_t pixelWidth = 1024) : AnalyserOn<RecordingPicture>(pixelWidth, 300) {
+        setUp(pixelWidth, 300);
+    }
     RecordingPicture& shown() { return pic0.Visible() ? pic0 : pic1; }
 };
 
@@ -270,16 +272,45 @@ TEST(AnalyserGraticule, FrequencyLabelsAlongTheMiddleRow) {
         // Written in the order of the walk; the reversed walk runs from the right edge.
         if (c.reverse) std::reverse(labels.begin(), labels.end());
         EXPECT_EQ(texts(labels), c.labels);
-        const double half = rig.a.LabelWidth() / 2.0;
-        // Thirteen positions 1023 / 12 apart, each label centred on its own, save that the end ones keep
-        // inside the picture's edges.
-        EXPECT_NEAR(labels.front().x1, std::max(0.0, c.firstX - half), 1e-4);
-        EXPECT_NEAR(labels[1].x1 + half, c.firstX + 1023.0 / 12, 1e-3);
-        const double lastWidth = std::max(2 * half, rig.pic0.TextWidth(labels.back().text));
-        EXPECT_NEAR(labels.back().x1, std::min(c.firstX + 1023 - half, 1024 - lastWidth), 1e-4);
+        // Thirteen positions 1023 / 12 apart, each label centred on its own width, save that the end ones
+        // keep inside the picture's edges.
+        for (std::size_t k = 0; k < labels.size(); ++k) {
+            const double width = rig.pic0.TextWidth(labels[k].text);
+            const double centre = c.firstX + 1023.0 / 12 * static_cast<double>(k);
+            EXPECT_NEAR(labels[k].x1, std::clamp(centre - width / 2, 0.0, 1024 - width), 1e-3) << k;
+        }
         const double rowY = 5.000001f / 2 - rig.a.LabelHeight();
         for (const auto& l : labels)
             EXPECT_NEAR(l.y1, rowY, 1e-6);
+    }
+}
+
+// Labels wider than their room are thinned, never run together: the ends stay, and no two kept come
+// nearer than two blanks, so the blank within a label cannot be read as the gap between two.
+TEST(AnalyserGraticule, FrequencyLabelsTooWideForTheirRoomAreThinnedNotRunTogether) {
+    struct Case {
+        int32_t pixelWidth;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        // Room for every five-digit label in the middle, not beside the ends that keep inside the edges.
+        {512,
+         {"10 101", "10 105", "10 107", "10 109", "10 111", "10 113", "10 115", "10 117", "10 119", "10 121",
+          "10 125"}},
+        {300, {"10 101", "10 107", "10 111", "10 115", "10 119", "10 125"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixelWidth);
+        FakeRig rig(c.pixelWidth);
+        rig.a.FOffset = 10'101'000;
+        rig.a.setMode(display::kModeSpectrum);
+        const auto labels = ofKind(rig.pic0.sinceCls(), Kind::Print, rig.a.XTextColour());
+        EXPECT_EQ(texts(labels), c.labels);
+        const double gap = rig.pic0.TextWidth("  ");
+        for (std::size_t k = 1; k < labels.size(); ++k)
+            EXPECT_GE(labels[k].x1 - (labels[k - 1].x1 + rig.pic0.TextWidth(labels[k - 1].text)), gap) << k;
+        ASSERT_FALSE(labels.empty());
+        EXPECT_NEAR(labels.back().x1 + rig.pic0.TextWidth(labels.back().text), 1024, 1e-3);
     }
 }
 

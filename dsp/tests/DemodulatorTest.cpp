@@ -81,10 +81,41 @@ TEST(Demodulators, FmOutputIsLinearInTheDeviation) {
     }
     for (double r : perHz)
         EXPECT_NEAR(r / perHz[0], 1.0, 0.03);
-    // One difference in four crosses the angle's wrap and counts with the opposite sign (the phase is
-    // not unwrapped), so the audio carries half of the phase step per hertz, scaled by 4096.
+    // The audio carries the phase step per hertz, scaled by 4096, also where the angle wraps.
     const double step = 4096.0 * 2 * M_PI / kFs;
-    EXPECT_NEAR(perHz[0], step / 2, 0.03 * step / 2);
+    EXPECT_NEAR(perHz[0], step, 0.03 * step);
+}
+
+TEST(Demodulators, FmTakesThePrincipalValueOfEachPhaseStepAcrossBlocks) {
+    // (|step| - pi/2) * 4096, the step taken between -pi and pi, so the angle's wrap gives no spike;
+    // the first sample of a block steps from the last phase of the one before.
+    struct Case {
+        double step, out;
+    };
+    const Case cases[] = {
+        {0.0, -M_PI / 2 * 4096},         // an angle that stands still
+        {M_PI / 2, 0.0},                 // a carrier at 12 kHz
+        {-M_PI / 2, 0.0},                // at -12 kHz
+        {3 * M_PI / 4, M_PI / 4 * 4096}, // at 18 kHz
+        {-M_PI / 5, -0.3 * M_PI * 4096}, // at -4.8 kHz
+        {2.9, (2.9 - M_PI / 2) * 4096},  // near the rate's half
+        {-2.9, (2.9 - M_PI / 2) * 4096},
+    };
+    for (const Case& c : cases) {
+        ChainRig rig;
+        auto I = block(), Q = block(), out = block(), magnitude = block(), phase = block();
+        float last = 0.0f;
+        double angle = 0.3;
+        for (int b = 0; b < 2; ++b) {
+            for (int k = 0; k < kN; ++k, angle += c.step) {
+                I[k] = float(1000.0 * std::cos(angle));
+                Q[k] = float(1000.0 * std::sin(angle));
+            }
+            Nerix::detectFm(rig.wrappers, I, Q, out, magnitude, phase, last);
+        }
+        for (int k = 0; k < kN; ++k)
+            ASSERT_NEAR(out[k], c.out, 0.01) << "step " << c.step << " sample " << k;
+    }
 }
 
 TEST(Demodulators, SamIsTwiceTheInPhaseSidebandFilterOutput) {

@@ -40,6 +40,7 @@ TEST(FilterBank, EveryFilterHasItsCreationSettings) {
         {&B::SsbFilterQ, "", 300, 2300, true, true, false, false, 2},
         {&B::NotchFilter, "", 950, 1050, false, true, true, false, 1},
         {&B::NotchFilter2, "", 950, 1050, false, true, true, false, 1},
+        {&B::FmChannelFilter, "", 2000, 22000, false, true, false, true, 2},
     };
     DspLibraries libs;
     const auto bank = Nerix::CreateFilterBank(libs.wrappers, 12000);

@@ -5,7 +5,7 @@
 
 namespace {
 
-using Nerix::kNcoBlock;
+using Nerix::kBlockPoints;
 
 struct OwnOscillator {
     ReceiverState state;
@@ -13,7 +13,7 @@ struct OwnOscillator {
     nspdll::NspDll nsp{NERIX_TEST_NSP_LIB};
     Nerix::Wrappers wrappers{state, nerix, nsp};
     Nerix::NCO nco{wrappers};
-    std::vector<float> s = std::vector<float>(kNcoBlock), c = std::vector<float>(kNcoBlock);
+    std::vector<float> s = std::vector<float>(kBlockPoints), c = std::vector<float>(kBlockPoints);
     OwnOscillator() { nco.InitNCO(30, 16, 2048); }
     void block(int32_t increment, float amplitude = 1.0f) {
         state.NcoIncrement = increment;
@@ -39,7 +39,7 @@ TEST(NCO, OwnOscillatorStartsOneStepPastZeroAndRunsOnAcrossBlocks) {
         EXPECT_NEAR(o.c[k], cos4[k], 1e-11);
     }
     for (int block = 0; block < 2; ++block) {
-        for (int k = 0; k < kNcoBlock; ++k) {
+        for (int k = 0; k < kBlockPoints; ++k) {
             ASSERT_NEAR(o.s[k], sin4[k % 4], 1e-7) << block << " " << k;
             ASSERT_NEAR(o.c[k], cos4[k % 4], 1e-7) << block << " " << k;
         }
@@ -56,7 +56,7 @@ TEST(NCO, BothOscillatorsFollowThePhaseRuleIncludingNegativeIncrements) {
             DspLibraries freshLibs;
             Nerix::NCO freshLib(freshLibs.wrappers);
             freshLib.InitNCO(30, 16, 2048);
-            std::vector<float> s(kNcoBlock), c(kNcoBlock);
+            std::vector<float> s(kBlockPoints), c(kBlockPoints);
             uint32_t phase = 0;
             for (int block = 0; block < 3; ++block) {
                 if (library) {
@@ -67,7 +67,7 @@ TEST(NCO, BothOscillatorsFollowThePhaseRuleIncludingNegativeIncrements) {
                     s = fresh.s;
                     c = fresh.c;
                 }
-                for (int k = 0; k < kNcoBlock; ++k) {
+                for (int k = 0; k < kBlockPoints; ++k) {
                     phase = (phase + static_cast<uint32_t>(increment)) & ((1u << 30) - 1);
                     const double angle = 2 * M_PI * (phase >> 14) / 65536.0;
                     ASSERT_NEAR(s[k], std::sin(angle), 2e-6) << library << " " << increment << " " << k;
@@ -82,7 +82,7 @@ TEST(NCO, NegativeIncrementMirrorsTheSine) {
     OwnOscillator up, down;
     up.block(22369621);
     down.block(-22369621);
-    for (int k = 0; k < kNcoBlock; ++k) {
+    for (int k = 0; k < kBlockPoints; ++k) {
         ASSERT_NEAR(down.s[k], -up.s[k], 2e-4);
         ASSERT_NEAR(down.c[k], up.c[k], 2e-4);
     }
@@ -107,7 +107,7 @@ TEST(NCO, AmplitudeScalesOnlyTheOwnOscillator) {
     DspLibraries libs;
     Nerix::NCO withLibrary(libs.wrappers);
     withLibrary.InitNCO(30, 16, 2048);
-    std::vector<float> s(kNcoBlock), c(kNcoBlock);
+    std::vector<float> s(kBlockPoints), c(kBlockPoints);
     withLibrary.MakeNCO(1 << 28, s.data(), c.data(), 0.5f);
     EXPECT_NEAR(s[0], 1.0f, 1e-7);
 }

@@ -1,5 +1,5 @@
 // The sound engine on the simulated sound card: block timing, the playback ring, volume, channels,
-// drift, re-entry, injected failures and UI stalls.
+// drift, capture in bursts, re-entry, injected failures, UI stalls, and devices lost and found again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -448,6 +448,117 @@ TEST_F(SoundEngineTest, TheEventFormsArraysFollowTheBlockLength) {
     EXPECT_EQ(handlers.firstBlock1.size(), 4096u);
     EXPECT_EQ(handlers.firstBlock1[4095], sourceSample(4095, 0));
     EXPECT_THROW(engine->setSamplesPerEvent(0), runtime::RuntimeError);
+}
+
+class SoundEngineBurstTest : public SoundEngineTest, public ::testing::WithParamInterface<int32_t> {};
+
+// A sound server hands a capture fragment's blocks over together; as long as a fragment is no longer
+// than the capture buffer's blocks, the writer never catches the reader and the sound has no gap.
+TEST_P(SoundEngineBurstTest, CaptureInBurstsOfTheBuffersBlocksKeepsTheRingAndTheSoundWhole) {
+    sim.captureFragmentBlocks = GetParam();
+    startRunning();
+    constexpr int64_t kBlocks = 60 * 48000 / kBlock;
+    sim.advance(kBlocks * kBlock);
+    EXPECT_EQ(engine->RingResets(), 0);
+    EXPECT_EQ(static_cast<int64_t>(handlers.readyTicks.size()), kBlocks) << "one DataReady per block";
+    EXPECT_TRUE(handlers.allBlocksWhole);
+    // From the first block heard on, every block played is a captured one: nothing fell silent.
+    const auto played = std::span<const int16_t>(sim.played);
+    const auto first = std::find_if(played.begin(), played.end(), [](int16_t v) { return v != 0; });
+    ASSERT_NE(first, played.end());
+    for (auto at = static_cast<size_t>(first - played.begin()); at + kBlock <= played.size(); at += kBlock)
+        ASSERT_TRUE(isWholeSourceBlock(played.subspan(at, kBlock))) << at;
+}
+
+INSTANTIATE_TEST_SUITE_P(FragmentBlocks, SoundEngineBurstTest, ::testing::Values(1, 2));
+
+constexpr int64_t kSecond = SimulatedSoundSystem::kTicksPerSecond;
+
+const std::string kLostMessage =
+    std::string(NerixDX8::kMsgDeviceLost) + "Connection terminated" + NerixDX8::kMsgDeviceLostEnd;
+
+TEST_F(SoundEngineTest, ALostServerIsToldOnceRetriedAtRestAndUsedAgainOnceItIsBack) {
+    startRunning();
+    sim.advance(20 * kBlock);
+    sim.loseServer("Connection terminated");
+    sim.advance(kSecond);
+    EXPECT_TRUE(engine->DeviceLost());
+    EXPECT_TRUE(engine->InAction()) << "the receiver is still on";
+    EXPECT_FALSE(engine->Prepared());
+    EXPECT_EQ(sim.captureBuffer(), nullptr) << "the lost streams are closed";
+    EXPECT_EQ(sim.playbackBuffer(), nullptr);
+    EXPECT_EQ(messages, (std::vector<std::string>{kLostMessage}));
+
+    // Gone for half a minute: the engine opens the devices every few seconds and does nothing else.
+    const size_t blocks = handlers.readyTicks.size();
+    const int32_t refreshesBefore = sim.deviceRefreshes;
+    const int64_t signalsBefore = sim.timerSignals;
+    sim.advance(30 * kSecond);
+    const int32_t retries = sim.deviceRefreshes - refreshesBefore;
+    EXPECT_GE(retries, 30 * 1'000'000 / NerixDX8::kRetryMicroseconds - 1);
+    EXPECT_LE(retries, 30 * 1'000'000 / NerixDX8::kRetryMicroseconds + 1);
+    EXPECT_LE(sim.timerSignals - signalsBefore, 30 * 1'000'000 / NerixDX8::kWatchMicroseconds + 1);
+    EXPECT_EQ(handlers.readyTicks.size(), blocks);
+    EXPECT_EQ(messages.size(), 1u) << "the retries tell nothing";
+
+    sim.restoreServer();
+    sim.advance(NerixDX8::kRetryMicroseconds * kSecond / 1'000'000 + 4 * kBlock);
+    EXPECT_FALSE(engine->DeviceLost());
+    EXPECT_TRUE(engine->Prepared());
+    ASSERT_GT(handlers.readyTicks.size(), blocks);
+    // Played again, from captured blocks only (nothing from before the loss).
+    sim.advance(10 * kBlock);
+    EXPECT_TRUE(isWholeSourceBlock(std::span<const int16_t>(sim.played).last(kBlock)));
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) {
+                                return l.rfind("NerixDX8: sound device lost: Connection terminated;", 0) == 0;
+                            }),
+              1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "NerixDX8: sound devices opened again"), log.end());
+}
+
+// Off ends the retries (and so does the release that hands the sound card to another program); the
+// next On opens the devices at once.
+TEST_F(SoundEngineTest, StopOrReleaseWhileLostEndsTheRetriesAndTheNextStartOpensAnew) {
+    for (const bool release : {false, true}) {
+        SCOPED_TRACE(release ? "ReleaseDevices" : "StopSound");
+        sim.restoreServer();
+        startRunning();
+        sim.advance(10 * kBlock);
+        sim.loseServer("Connection terminated");
+        sim.advance(kSecond);
+        ASSERT_TRUE(engine->DeviceLost());
+        EXPECT_EQ(release ? engine->ReleaseDevices() : engine->StopSound(), 0);
+        EXPECT_FALSE(engine->InAction());
+        EXPECT_FALSE(engine->DeviceLost());
+        const int32_t refreshes = sim.deviceRefreshes;
+        const int64_t signals = sim.timerSignals;
+        sim.advance(20 * kSecond);
+        EXPECT_EQ(sim.deviceRefreshes, refreshes);
+        EXPECT_EQ(sim.timerSignals, signals) << "the watch rests while off";
+
+        sim.restoreServer();
+        ASSERT_EQ(engine->StartSound(), 0);
+        EXPECT_TRUE(engine->Prepared());
+        const size_t blocks = handlers.readyTicks.size();
+        sim.advance(2 * kBlock);
+        EXPECT_EQ(handlers.readyTicks.size(), blocks + 2);
+        engine.reset();
+    }
+}
+
+TEST_F(SoundEngineTest, StartWhileLostOpensTheDevicesAtOnce) {
+    startRunning();
+    sim.advance(10 * kBlock);
+    sim.loseServer("Connection terminated");
+    sim.advance(kSecond / 2);
+    ASSERT_TRUE(engine->DeviceLost());
+    sim.restoreServer();
+    EXPECT_EQ(engine->StartSound(), 0);
+    EXPECT_FALSE(engine->DeviceLost());
+    EXPECT_TRUE(engine->Prepared());
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 } // namespace

@@ -58,12 +58,29 @@ double db(double amplitude) {
 
 ToneSource::ToneSource(const fs::path& folder, double offsetHz, double amplitude, std::chrono::seconds length,
                        std::chrono::milliseconds latency)
+    : ToneSource(
+          folder, [=](double t) { return 2.0 * std::numbers::pi * offsetHz * t; }, amplitude, length,
+          latency) {}
+
+ToneSource::ToneSource(const fs::path& folder, const FmStation& station, double amplitude,
+                       std::chrono::seconds length, std::chrono::milliseconds latency)
+    : ToneSource(
+          folder,
+          [=](double t) {
+              return 2.0 * std::numbers::pi * station.offsetHz * t +
+                     station.deviationHz / station.audioHz *
+                         std::sin(2.0 * std::numbers::pi * station.audioHz * t);
+          },
+          amplitude, length, latency) {}
+
+ToneSource::ToneSource(const fs::path& folder, const std::function<double(double t)>& phaseAt,
+                       double amplitude, std::chrono::seconds length, std::chrono::milliseconds latency)
     : file_(folder / ("tone-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".raw")) {
     const size_t frames = static_cast<size_t>(length.count()) * kSampleRate;
     std::vector<int16_t> data(frames * 2);
     const double scale = amplitude * 32767.0;
     for (size_t i = 0; i < frames; ++i) {
-        const double phase = 2.0 * std::numbers::pi * offsetHz * static_cast<double>(i) / kSampleRate;
+        const double phase = phaseAt(static_cast<double>(i) / kSampleRate);
         data[2 * i] = static_cast<int16_t>(std::lround(scale * std::cos(phase)));
         data[2 * i + 1] = static_cast<int16_t>(std::lround(scale * std::sin(phase)));
     }
@@ -146,6 +163,45 @@ Sound listenUntil(const fs::path& folder, const std::string& sink,
 
 double toneLevelDb(const std::vector<int16_t>& samples, double hz) {
     return db(amplitude(windowed(samples), hz));
+}
+
+double toneOverRestDb(const std::vector<int16_t>& samples, double hz) {
+    const size_t n = samples.size();
+    if (n < 3) return -200;
+    // The frequency where the windowed amplitude peaks, narrowed tenfold at each pass: a tone fitted a
+    // hundredth of a hertz off would leave a residue of its own near -40 dB over half a second.
+    const std::vector<double> x = windowed(samples);
+    double f = hz;
+    for (double step = 0.1; step >= 0.001; step /= 10) {
+        double best = 0, at = f;
+        for (int k = -10; k <= 10; ++k) {
+            const double a = amplitude(x, f + k * step);
+            if (a > best) best = a, at = f + k * step;
+        }
+        f = at;
+    }
+    // The tone's cos and sin parts, the mean taken out: over a stretch of many periods they stand at right
+    // angles to each other and to a constant to a few parts in ten thousand, far below what is measured.
+    double mean = 0;
+    for (const int16_t v : samples)
+        mean += v;
+    mean /= static_cast<double>(n);
+    const double w = 2.0 * std::numbers::pi * f / kSampleRate;
+    double c = 0, s = 0;
+    for (size_t i = 0; i < n; ++i) {
+        c += (samples[i] - mean) * std::cos(w * static_cast<double>(i));
+        s += (samples[i] - mean) * std::sin(w * static_cast<double>(i));
+    }
+    c *= 2.0 / static_cast<double>(n);
+    s *= 2.0 / static_cast<double>(n);
+    double rest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i);
+        const double e = samples[i] - mean - c * std::cos(w * t) - s * std::sin(w * t);
+        rest += e * e;
+    }
+    const double tone = (c * c + s * s) / 2.0;
+    return rest > 0 ? 10.0 * std::log10(tone / (rest / static_cast<double>(n))) : 200.0;
 }
 
 ToneReading measureTone(const std::vector<int16_t>& samples, double loHz, double hiHz) {

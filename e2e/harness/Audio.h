@@ -16,6 +16,11 @@ namespace e2e {
 
 inline constexpr int kSampleRate = 48000;
 
+// A station frequency-modulated by a sine: its carrier at offsetHz, swung by deviationHz at audioHz.
+struct FmStation {
+    double offsetHz, deviationHz, audioHz;
+};
+
 // Plays a complex tone into "rx" until destroyed: left I = cos, right Q = sin, so a positive offset lies
 // above the centre in the sense the left channel leads. Nothing plays when the offset is silent(). The
 // player asks the sound server for the latency given (a long one costs the server less).
@@ -23,11 +28,18 @@ class ToneSource {
 public:
     ToneSource(const std::filesystem::path& folder, double offsetHz, double amplitude = 0.25,
                std::chrono::seconds length = 60s, std::chrono::milliseconds latency = 20ms);
+    // The same for a frequency-modulated station.
+    ToneSource(const std::filesystem::path& folder, const FmStation& station, double amplitude = 0.25,
+               std::chrono::seconds length = 60s, std::chrono::milliseconds latency = 20ms);
     ~ToneSource();
     ToneSource(const ToneSource&) = delete;
     ToneSource& operator=(const ToneSource&) = delete;
 
 private:
+    // The tone's phase in radians at t seconds.
+    ToneSource(const std::filesystem::path& folder, const std::function<double(double t)>& phase,
+               double amplitude, std::chrono::seconds length, std::chrono::milliseconds latency);
+
     std::filesystem::path file_;
     std::unique_ptr<ChildProcess> player_;
 };
@@ -75,5 +87,8 @@ struct ToneReading {
 ToneReading measureTone(const std::vector<int16_t>& samples, double loHz = 100, double hiHz = 4000);
 // The amplitude of one frequency, dB relative to full scale (Hann window).
 double toneLevelDb(const std::vector<int16_t>& samples, double hz);
+// The power of the tone near hz (found to a thousandth of a hertz) over that of everything else in the
+// samples but their mean, dB: the tone's signal to noise and distortion.
+double toneOverRestDb(const std::vector<int16_t>& samples, double hz);
 
 } // namespace e2e

@@ -9,7 +9,8 @@ namespace e2e {
 inline constexpr char kContactSheet[] = "contact-sheet.png";
 
 // Lays every PNG picture in the folder but the sheet itself, in the order of their names, in rows on a
-// dark ground, and saves the sheet there; false when a picture cannot be read or the sheet not saved.
+// dark ground, each with its file's name (without ".png") written under it, and saves the sheet there;
+// false when a picture cannot be read or the sheet not saved.
 bool saveContactSheet(const std::filesystem::path& folder);
 
 } // namespace e2e

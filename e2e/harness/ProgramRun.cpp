@@ -1,5 +1,8 @@
 #include "e2e/harness/ProgramRun.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -30,15 +33,27 @@ std::vector<std::string> lines(const fs::path& file) {
 }
 
 // What /proc shows of a process's progress: its state letter and its threads' CPU time in clock ticks.
+// A file of /proc, empty once its process has gone: reading one that goes meanwhile fails.
+std::string readProc(const fs::path& file) {
+    std::string text;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    return text;
+}
+
 struct Progress {
     char state = '?';
     long long ticks = -1;
 };
 
-Progress progressOf(pid_t pid) {
-    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+Progress ownProgress(pid_t pid) {
+    const std::string stat = readProc("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return {};
+    if (close == std::string::npos || close + 2 > stat.size()) return {};
     std::istringstream fields(stat.substr(close + 2));
     Progress p;
     std::string skip;
@@ -52,6 +67,19 @@ Progress progressOf(pid_t pid) {
     return p;
 }
 
+// A process and the processes it started: at a sanitized program's exit the leak check stops the
+// program's threads and does its work in a tracer process of its own.
+Progress progressOf(pid_t pid) {
+    Progress p = ownProgress(pid);
+    for (const ProcessEntry& child : processes()) {
+        if (child.parent != pid) continue;
+        const Progress c = ownProgress(child.pid);
+        if (c.ticks > 0) p.ticks += c.ticks;
+        if (c.state == 'R' || c.state == 'D') p.state = c.state;
+    }
+    return p;
+}
+
 std::uintmax_t sizeOf(const fs::path& file) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(file, error);
@@ -59,6 +87,10 @@ std::uintmax_t sizeOf(const fs::path& file) {
 }
 
 } // namespace
+
+long long cpuTicks(pid_t pid) {
+    return progressOf(pid).ticks;
+}
 
 Servers* Servers::get(std::string* why) {
     static std::unique_ptr<Servers> servers;
@@ -152,6 +184,14 @@ void Sandbox::enter() const {
     setEnv("NERIX_COM1", (root_ / "no-serial-port").string());
     // A sanitized program reports only its own leaks, as the test command runs it.
     if (!std::getenv("LSAN_OPTIONS")) setEnv("LSAN_OPTIONS", "suppressions=" NERIX_LSAN_SUPPRESSIONS);
+    // Its frames are not symbolized: the leak suppressions name libraries, which match without it, and
+    // symbolizing the leaks found in them at exit (the sanitizer inflates the C library's debug
+    // information first) took a minute on a loaded machine, past any bound on a close. A report names
+    // each frame's library and offset.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = asan ? asan : "";
+    if (options.find("symbolize=") == std::string::npos)
+        setEnv("ASAN_OPTIONS", options.empty() ? "symbolize=0" : options + ":symbolize=0");
 }
 
 std::string softRockSettings(bool autoStart, const std::string& more) {
@@ -231,19 +271,27 @@ std::optional<WindowOnScreen> Program::waitForWindow(Screen& screen, const std::
     return waitWhileStarting(sandbox, why, [&] { return screen.find(caption); });
 }
 
+bool Program::waitForWindowGone(Screen& screen, const std::string& caption, const Sandbox& sandbox,
+                                std::string* why) {
+    return waitWhileStarting(sandbox, why, [&] { return !screen.find(caption); });
+}
+
 bool Program::waitForTrace(const Sandbox& sandbox, const std::string& line, std::string* why) {
     return waitWhileStarting(sandbox, why, [&] { return waitForLine(sandbox.traceFile(), line, 0ms); });
 }
 
 std::vector<ProcessEntry> processes() {
     std::vector<ProcessEntry> all;
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        const std::string name = e.path().filename().string();
+    // Processes come and go while /proc is read: one gone is left out, never an error.
+    std::error_code gone;
+    for (auto it = fs::directory_iterator("/proc", gone); !gone && it != fs::directory_iterator();
+         it.increment(gone)) {
+        const std::string name = it->path().filename().string();
         if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
-        const std::string stat = readFile(e.path() / "stat");
+        const std::string stat = readProc(it->path() / "stat");
         // The command may hold blanks and parentheses; the fields after its last ")" are plain.
         const size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
+        if (close == std::string::npos || close + 2 > stat.size()) continue;
         ProcessEntry p;
         p.pid = std::stoi(name);
         p.name = stat.substr(0, close + 1);

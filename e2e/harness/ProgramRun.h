@@ -33,6 +33,11 @@ public:
     Screen& screen() { return *screen_; }
     const std::filesystem::path& folder() const { return folder_; }
 
+    // The sound server ends as a crash ends it, and a new one takes its place on the same socket, as a
+    // desktop's server does when it restarts.
+    void killSound() { sound_->kill(); }
+    void startSound() { sound_ = std::make_unique<SoundServer>(folder_); }
+
     ~Servers();
 
 private:
@@ -99,6 +104,9 @@ public:
     // nullopt with the reason when it stalls or ends first.
     std::optional<WindowOnScreen> waitForWindow(Screen& screen, const std::string& caption,
                                                 const Sandbox& sandbox, std::string* why);
+    // Whether the window with the caption went, waiting as long as the program makes progress.
+    bool waitForWindowGone(Screen& screen, const std::string& caption, const Sandbox& sandbox,
+                           std::string* why = nullptr);
     // Whether the trace came to hold the line, waiting as long as the program makes progress.
     bool waitForTrace(const Sandbox& sandbox, const std::string& line, std::string* why = nullptr);
 
@@ -121,11 +129,15 @@ struct ProcessEntry {
 };
 std::vector<ProcessEntry> processes();
 
+// The CPU time of all the process's threads, in clock ticks; -1 once it is gone.
+long long cpuTicks(pid_t pid);
+
 // A close or a start may take long on a loaded machine, but a program that makes no progress is stuck:
 // a wait goes on while the program's CPU time or its trace grows, or it waits for a core or the disk,
-// and fails after kStall without any of these or after the ceiling in all.
+// and fails after kStall without any of these or after the ceiling in all. A sanitized program's leak
+// check at exit alone took over a minute at a load of 40.
 inline constexpr std::chrono::milliseconds kStall = 20s;
-inline constexpr std::chrono::milliseconds kCloseCeiling = 60s;
+inline constexpr std::chrono::milliseconds kCloseCeiling = 180s;
 inline constexpr std::chrono::milliseconds kStartCeiling = 120s;
 
 class ProgressWatch {

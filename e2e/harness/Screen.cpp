@@ -54,6 +54,8 @@ Screen::Screen(const std::string& display) : c_(xcb_connect(display.c_str(), nul
     root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
     netWmName_ = atom(c_, "_NET_WM_NAME");
     utf8_ = atom(c_, "UTF8_STRING");
+    wmProtocols_ = atom(c_, "WM_PROTOCOLS");
+    wmDeleteWindow_ = atom(c_, "WM_DELETE_WINDOW");
     auto version = reply(xcb_test_get_version_reply(c_, xcb_test_get_version(c_, 2, 2), nullptr));
     if (!version) throw HarnessError("the X server has no XTEST extension");
 }
@@ -133,6 +135,18 @@ bool Screen::waitGone(const std::string& caption, std::chrono::milliseconds boun
 void Screen::raise(const WindowOnScreen& w) {
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(c_, w.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    sync();
+}
+
+void Screen::closeBox(const WindowOnScreen& w) {
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = w.id;
+    message.type = wmProtocols_;
+    message.data.data32[0] = wmDeleteWindow_;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c_, 0, w.id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
     sync();
 }
 

@@ -61,6 +61,8 @@ public:
 
     // Brings the window above the others, as a window manager does when the user clicks it.
     void raise(const WindowOnScreen& w);
+    // Asks the window to close, as a window manager does when the user clicks its close box.
+    void closeBox(const WindowOnScreen& w);
 
     Picture capture(const WindowOnScreen& w);
     // Waits until the server has handled every request sent.
@@ -72,7 +74,7 @@ private:
 
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
-    xcb_atom_t netWmName_ = 0, utf8_ = 0;
+    xcb_atom_t netWmName_ = 0, utf8_ = 0, wmProtocols_ = 0, wmDeleteWindow_ = 0;
 };
 
 // Keysyms the tests press.

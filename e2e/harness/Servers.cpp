@@ -52,6 +52,7 @@ int runHelper(const std::vector<std::string>& argv, std::string* output) {
 }
 
 void stop(ChildProcess& child) {
+    if (child.waitFor(0ms)) return;
     child.signal(SIGTERM);
     child.waitFor(kBound);
 }
@@ -113,6 +114,11 @@ SoundServer::SoundServer(const fs::path& folder) {
 
 SoundServer::~SoundServer() {
     stop(*pulse_);
+}
+
+void SoundServer::kill() {
+    pulse_->signal(SIGKILL);
+    pulse_->waitFor(kBound);
 }
 
 bool RigServer::portTaken(int port) {

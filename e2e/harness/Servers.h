@@ -35,7 +35,8 @@ std::string readFile(const std::filesystem::path& path);
 // Runs a short helper program to its end within the bound: its exit code, -1 when it did not end.
 int runHelper(const std::vector<std::string>& argv, std::string* output = nullptr);
 
-// Asks a child to end, waits the bound, and leaves a child that did not to its destructor's kill.
+// Asks a child to end, waits the bound, and leaves a child that did not to its destructor's kill. A child
+// that has ended already is left alone, since its process id may be another's by now.
 void stop(ChildProcess& child);
 
 // Xvfb on the first free display (-displayfd); DISPLAY names it.
@@ -59,6 +60,8 @@ public:
     ~SoundServer();
     pid_t pid() const { return pulse_->pid(); }
     const std::string& server() const { return server_; }
+    // Ends the daemon at once, without its own shutdown, and reaps it.
+    void kill();
 
 private:
     std::unique_ptr<ChildProcess> pulse_;

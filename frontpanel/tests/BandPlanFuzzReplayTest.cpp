@@ -76,8 +76,10 @@ std::string handEdit(std::string text, std::mt19937& rng) {
         return joined(lines);
     case 4:
         return "\xEF\xBB\xBF" + text;
-    case 5:
-        return replacedAll(text, "\r\n", rng() % 2 ? "\r" : "\n");
+    case 5: { // the line ends of another system, or of one more text-mode copy
+        static constexpr const char* kEnds[] = {"\r", "\n", "\r\r\n", "\n\r"};
+        return replacedAll(text, "\r\n", kEnds[rng() % 4]);
+    }
     case 6: // a Latin-1 or UTF-8 letter in a value
         if (!lines.empty()) {
             if (const auto eq = lines[n].find('='); eq != std::string::npos)

@@ -379,7 +379,8 @@ TEST(BandPlanLoad, ValuesOutOfRangeOrNotNumbersAreCorrectedAndTraced) {
     clsINIFile ini;
     ini.init(band.FilePath);
     EXPECT_EQ(ini.GetItem("Preset.1.1", "DemodMode", ""), "4");
-    EXPECT_EQ(ini.GetItem("Preset.1.1", "AGCOn", ""), "True");
+    // The text that did not convert stays as the user wrote it: the run's default was not the user's.
+    EXPECT_EQ(ini.GetItem("Preset.1.1", "AGCOn", ""), "sometimes");
     EXPECT_EQ(ini.GetItem("Preset.1.1", "NotchFilterWidth", ""), "100");
 }
 
@@ -573,6 +574,51 @@ TEST(BandPlanSave, AReadOnlyFileFailsTheSaveAndStaysAsItWas) {
     EXPECT_FALSE(plan.store.BandPlanBusy());
     ::chmod(band.FilePath.c_str(), 0644);
     EXPECT_TRUE(plan.store.SaveBandPlan(band));
+}
+
+// Grown past the size a load takes, the band would load as defaults at the next run and never be saved
+// again: the save is refused with the reason, and the file stays as it was.
+TEST(BandPlanSave, ASaveThatWouldPassTheSizeALoadTakesIsRefusedWithTheReason) {
+    Plan plan;
+    const std::string full = fixture("full.bpl") + ";";
+    const std::string before = full + std::string(profile::kIniFileLimit - full.size(), ';');
+    auto& band = plan.select(plan.add("full.bpl", before));
+    ASSERT_FALSE(band.FileUnreadable);
+    band.Description += " and more";
+    std::string why;
+    EXPECT_FALSE(plan.store.SaveBandPlan(band, &why));
+    EXPECT_EQ(why, "it would grow larger than settings and band plan files ever are");
+    EXPECT_TRUE(plan.logged(band.FilePath));
+    EXPECT_TRUE(plan.dir.read("full.bpl") == before) << "the file changed";
+}
+
+// A value a load cannot convert runs on its default, traced; the save writes that default over the
+// user's text only when the run changed the value.
+TEST(BandPlanSave, ATextThatDoesNotConvertStaysInTheFileUnlessTheValueChanges) {
+    const std::string before = "[MainBand]\r\nActive=maybe\r\nNumSubBands=0\r\n"
+                               "[SubBand.0]\r\nCaption=40m\r\nFreqMin=seven\r\nFreqMax=7200000\r\n"
+                               "FreqCurrent=7040000\r\nAGCDecay=slow\r\n"
+                               "[Preset.0.0]\r\nFreqCurrent=7074000\r\nDemodMode=usb\r\n";
+    Plan plan;
+    auto& band = plan.select(plan.add("hand.bpl", before));
+    plan.store.LoadPresetOnDemand(0, 0, 0);
+    EXPECT_EQ(sub(band, 0).FreqMin, -1);
+    EXPECT_TRUE(plan.logged("FreqMin=seven does not convert; -1 used"));
+    sub(band, 0).Settings.Dirty = true; // a capture of the sub-band's block, values as they were
+    preset(band, 0, 0).Settings.Dirty = true;
+    ASSERT_TRUE(plan.store.SaveBandPlan(band));
+    const std::string saved = plan.dir.read("hand.bpl");
+    for (const char* line :
+         {"\r\nActive=maybe\r\n", "\r\nFreqMin=seven\r\n", "\r\nAGCDecay=slow\r\n", "\r\nDemodMode=usb\r\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line;
+
+    sub(band, 0).FreqMin = 7000000;
+    preset(band, 0, 0).Settings.DemodMode = 1;
+    ASSERT_TRUE(plan.store.SaveBandPlan(band));
+    const std::string changed = plan.dir.read("hand.bpl");
+    EXPECT_NE(changed.find("\r\nFreqMin=7000000\r\n"), std::string::npos);
+    EXPECT_NE(changed.find("\r\nFreqCurrent=7074000\r\nDemodMode=1\r\n"), std::string::npos);
+    EXPECT_NE(changed.find("\r\nActive=maybe\r\n"), std::string::npos);
 }
 
 TEST(BandPlanStore, EventsDuringALoadCannotDisturbIt) {
@@ -801,13 +847,16 @@ TEST_P(RefusedBandPlans, LoadAsDefaultsWithATraceLineAndAreNeverWritten) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(plan.dir.path()), {}), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RefusedBandPlans,
-                         ::testing::Values(RefusedPlan{"Utf16", "UTF-16", utf16(kHandPlan)},
-                                           RefusedPlan{"NulBytes", "not text",
-                                                       kHandPlan + std::string("\0\0\x01", 3)},
-                                           RefusedPlan{"TooLarge", "larger",
-                                                       kHandPlan + std::string(profile::kIniFileLimit, ';')}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedBandPlans,
+    ::testing::Values(RefusedPlan{"Utf16", "UTF-16", utf16(kHandPlan)},
+                      RefusedPlan{"NulBytes", "not text", kHandPlan + std::string("\0\0\x01", 3)},
+                      // One NUL is no UTF-16, which has one at every other place.
+                      RefusedPlan{"OneNulByte", "not text (it holds NUL bytes)",
+                                  std::string("[MainBand]\r\nCaption=H\0m\r\n", 25) + kHandPlan},
+                      RefusedPlan{"TooLarge", "larger",
+                                  kHandPlan + std::string(profile::kIniFileLimit, ';')}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A FIFO among the band plans once hung the band's first selection; the store runs in a child that the
 // test waits for with a bound.

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "frontpanel/ControlsStartUp.h"
-#include "frontpanel/PanelControls.h"
 #include "frontpanel/tests/PanelRig.h"
+#include "platform/ui/PanelControls.h"
 #include "radio/Oscillator.h"
 
 namespace {
@@ -17,10 +17,10 @@ namespace {
 namespace startup = frontpanel::startup;
 
 TEST(PanelControls, ValuesFromCodeRunTheHandlerOnARealChangeOnly) {
-    frontpanel::PanelCheckBox box{"On"};
-    frontpanel::PanelOptionGroup group{{"a", ""}, {"b", ""}, {"c", ""}};
-    frontpanel::PanelSlider slider{0, 100, 50};
-    frontpanel::PanelDial dial;
+    ui::PanelCheckBox box{"On"};
+    ui::PanelOptionGroup group{{"a", ""}, {"b", ""}, {"c", ""}};
+    ui::PanelSlider slider{0, 100, 50};
+    ui::PanelDial dial;
     std::vector<std::string> runs;
     box.Click = [&] { runs.push_back("box " + std::to_string(box.Value())); };
     group.Click = [&](int16_t i) { runs.push_back("group " + std::to_string(i)); };
@@ -134,7 +134,7 @@ TEST(ControlsStartUp, TheRestoredStateShowsOnTheControls) {
 
     EXPECT_EQ(r.core->switches.chkFlipIQ.Value(), 1);
     EXPECT_EQ(r.core->levels.chkMute.Value(), 1);
-    EXPECT_EQ(r.core->levels.chkMute.ForeColor(), frontpanel::kChosenColour);
+    EXPECT_EQ(r.core->levels.chkMute.ForeColor(), ui::kChosenColour);
     EXPECT_EQ(r.core->switches.chkTuneLo.Value(), 1);
     EXPECT_FALSE(st.HiSideLoActive);
     EXPECT_TRUE(r.core->levels.dialNB.Visible());

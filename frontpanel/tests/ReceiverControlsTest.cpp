@@ -108,8 +108,7 @@ TEST(ModeControls, ChoosingTheModeInForceAgainTouchesNeitherSoundCardNorDecoder)
     EXPECT_TRUE(r.state().FiltersDirty);
     EXPECT_FALSE(r.filters.DemodAfFilter.Active);
     for (int16_t i = 0; i < 8; ++i)
-        EXPECT_EQ(r.modes().optMode[i].ForeColor(),
-                  i == kDRM ? frontpanel::kChosenColour : frontpanel::kOtherColour);
+        EXPECT_EQ(r.modes().optMode[i].ForeColor(), i == kDRM ? ui::kChosenColour : ui::kOtherColour);
 }
 
 // A user's click on another mode while the handler pumps messages selects that button and is refused;
@@ -140,8 +139,7 @@ TEST(ModeControls, AClickRefusedWhileTheHandlerPumpsLeavesTheModeInForceSelected
         EXPECT_EQ(r.state().DemodMode, c.to);
         EXPECT_EQ(r.modes().optMode.Selected(), c.to);
         for (int16_t i = 0; i < 8; ++i)
-            EXPECT_EQ(r.modes().optMode[i].ForeColor(),
-                      i == c.to ? frontpanel::kChosenColour : frontpanel::kOtherColour);
+            EXPECT_EQ(r.modes().optMode[i].ForeColor(), i == c.to ? ui::kChosenColour : ui::kOtherColour);
     }
 }
 
@@ -249,7 +247,7 @@ TEST(FilterControls, PresetAndSpecialIndexesSetTheEdgesTagsAfFilterAndSliders) {
         EXPECT_TRUE(st.FiltersDirty);
         for (int16_t i = 0; i < 5; ++i)
             EXPECT_EQ(r.filterControls().optFilter[i].ForeColor(),
-                      i == c.mode ? frontpanel::kChosenColour : frontpanel::kOtherColour);
+                      i == c.mode ? ui::kChosenColour : ui::kOtherColour);
     }
 }
 
@@ -282,29 +280,29 @@ TEST(FilterControls, TheSlidersShowTheEdgesTheyWereMovedTo) {
 }
 
 TEST(FilterControls, ThePointerWellInsideASliderLightsItsLabels) {
-    using frontpanel::kChosenColour;
-    using frontpanel::kOtherColour;
+    using ui::kChosenColour;
+    using ui::kOtherColour;
     struct Case {
         float x, y;
         int32_t colour;
     };
     // A slider 330 x 855 twips: lit only more than 50 twips inside every edge.
     for (const Case c :
-         {Case{165, 400, kChosenColour}, Case{51, 51, kChosenColour}, Case{50, 400, kOtherColour},
-          Case{165, 805, kOtherColour}, Case{280, 400, kOtherColour}}) {
+         {Case{165, 400, ui::kChosenColour}, Case{51, 51, ui::kChosenColour}, Case{50, 400, ui::kOtherColour},
+          Case{165, 805, ui::kOtherColour}, Case{280, 400, ui::kOtherColour}}) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         Started r;
         frontpanel::FilterControls& f = r.filterControls();
         int focusAsked = 0;
-        f.sldBW(1).Mirror = [&](frontpanel::Aspect a) { focusAsked += a == frontpanel::Aspect::Focus; };
+        f.sldBW(1).Mirror = [&](ui::Aspect a) { focusAsked += a == ui::Aspect::Focus; };
         f.sldBW_MouseMove(1, c.x, c.y, 330, 855);
         EXPECT_EQ(focusAsked, 1);
         EXPECT_EQ(f.lblFHiDesc.ForeColor(), c.colour);
         EXPECT_EQ(f.lblFHi.ForeColor(), c.colour);
-        EXPECT_EQ(f.lblFloDesc.ForeColor(), kOtherColour);
+        EXPECT_EQ(f.lblFloDesc.ForeColor(), ui::kOtherColour);
         f.sldBW_LostFocus(1);
-        EXPECT_EQ(f.lblFHiDesc.ForeColor(), kOtherColour);
-        EXPECT_EQ(f.lblFHi.ForeColor(), kOtherColour);
+        EXPECT_EQ(f.lblFHiDesc.ForeColor(), ui::kOtherColour);
+        EXPECT_EQ(f.lblFHi.ForeColor(), ui::kOtherColour);
     }
 }
 
@@ -406,7 +404,7 @@ TEST(FilterControls, TheIfFilterRefusesAModeWhileOffAndGoesToTrackWhenSwitchedOf
     f.optIFFilter.setValue(1, true);
     EXPECT_EQ(r.state().IFFilterMode, 1);
     EXPECT_TRUE(f.lblIFHi.Visible());
-    EXPECT_EQ(f.optIFFilter[1].ForeColor(), frontpanel::kChosenColour);
+    EXPECT_EQ(f.optIFFilter[1].ForeColor(), ui::kChosenColour);
 
     f.chkIFFilter.setValue(0);
     EXPECT_EQ(r.state().IFFilterMode, 2);
@@ -468,7 +466,7 @@ TEST(FilterControls, AHundredSliderPositionsBetweenTwoTicksCostOneRebuild) {
 // ---- AGC, noise reduction, notch, mute, volume and balance
 
 TEST(LevelControls, EdgeCasesOfEachControl) {
-    using frontpanel::kChosenColour;
+    using ui::kChosenColour;
     struct Case {
         const char* name;
         std::function<void(Started&)> act;
@@ -494,7 +492,7 @@ TEST(LevelControls, EdgeCasesOfEachControl) {
              EXPECT_EQ(r.knob(kAGCDecayKnob).Default, 200);
              EXPECT_FLOAT_EQ(r.state().AgcAttackMs, 10);
              EXPECT_EQ(r.state().AgcDecayMs, 20);
-             EXPECT_EQ(r.levels().optAGC[3].ForeColor(), kChosenColour);
+             EXPECT_EQ(r.levels().optAGC[3].ForeColor(), ui::kChosenColour);
          }},
         {"the AGC knobs edit the row in force",
          [](Started& r) {
@@ -594,7 +592,7 @@ TEST(LevelControls, EdgeCasesOfEachControl) {
              EXPECT_EQ(r.levels().chkNotchType.Value(), 0);
              EXPECT_EQ(r.levels().chkNotchMirror.Value(), 0);
              EXPECT_EQ(r.levels().optNotch.Selected(), 0);
-             EXPECT_EQ(r.levels().optNotch[0].ForeColor(), kChosenColour);
+             EXPECT_EQ(r.levels().optNotch[0].ForeColor(), ui::kChosenColour);
              EXPECT_EQ(r.levels().chkNotchAuto.Value(), 0);
              EXPECT_EQ(r.state().NotchMode, 0);
              EXPECT_FALSE(r.state().NotchMirror);
@@ -660,7 +658,7 @@ TEST(LevelControls, EdgeCasesOfEachControl) {
         {"mute", [](Started& r) { r.levels().chkMute.setValue(1); },
          [](Started& r) {
              EXPECT_TRUE(r.state().MuteAf);
-             EXPECT_EQ(r.levels().chkMute.ForeColor(), kChosenColour);
+             EXPECT_EQ(r.levels().chkMute.ForeColor(), ui::kChosenColour);
          }},
         {"a right click on the volume slider goes back to the knob's default",
          [](Started& r) {

@@ -129,8 +129,8 @@ TEST_F(ReceiverWindow, ClickingTheModesSwitchesTheModeAndLightsTheChosenOne) {
         QTest::mouseClick(controls.optMode[i].widget(), Qt::LeftButton);
         EXPECT_EQ(state().DemodMode, i);
         EXPECT_TRUE(controls.optMode[i].Value());
-        EXPECT_EQ(controls.optMode[i].ForeColor(), frontpanel::kChosenColour);
-        EXPECT_EQ(controls.optMode[(i + 1) % 8].ForeColor(), frontpanel::kOtherColour);
+        EXPECT_EQ(controls.optMode[i].ForeColor(), ui::kChosenColour);
+        EXPECT_EQ(controls.optMode[(i + 1) % 8].ForeColor(), ui::kOtherColour);
     }
     EXPECT_EQ(controls.optMode[3].Caption(), "&DRM");
     EXPECT_EQ(controls.optMode[5].ToolTipText(), "AM Demodulation ");

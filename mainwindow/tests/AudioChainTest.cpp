@@ -43,7 +43,7 @@ struct AudioRig : rig::StartupParts {
         }
         return a;
     }
-    Nerix::ReceivePath path{state, wrappers, *bank, nco, profiler, Nerix::ReceivePathPorts{}};
+    Nerix::ReceivePath path{state, wrappers, *bank, nco, profiler, Nerix::BlockDriverPorts{}};
     Nerix::ReceiveChain& chain = path.Chain();
 };
 

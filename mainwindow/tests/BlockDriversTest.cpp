@@ -81,6 +81,28 @@ TEST(BlockDrivers, PlaybackRunsOnlyTheAudioStagesOnThePlayersBlock) {
     }
 }
 
+// A receiver's output stays live by letting old blocks go; a played file's blocks must all be heard, so
+// while the output has no room the player is not asked for the next one.
+TEST(BlockDrivers, AFullOutputHoldsThePlayerBackAndLetsOnlyTheReceiverGoOn) {
+    for (const int32_t mode :
+         {int32_t{recorder::PlayerMode::Playing}, int32_t{recorder::PlayerMode::Stopped}}) {
+        SCOPED_TRACE(mode);
+        DriverRig r(1, true);
+        r.recorder.mode = mode;
+        std::vector<int16_t> a(kN), b(kN);
+        r.engine.full = true;
+        r.drivers.DataReady(a, b, kN);
+        const bool playing = mode == recorder::PlayerMode::Playing;
+        EXPECT_EQ(r.recorder.played, 0);
+        EXPECT_EQ(r.engine.left.size(), playing ? 0u : 1u);
+        EXPECT_EQ(r.drivers.HeldForOutput(), playing ? 1 : 0);
+        r.engine.full = false;
+        r.drivers.DataReady(a, b, kN);
+        EXPECT_EQ(r.recorder.played, playing ? 1 : 0);
+        EXPECT_EQ(r.engine.left.size(), playing ? 1u : 2u);
+    }
+}
+
 TEST(BlockDrivers, PlaybackKeepsTheBlocksRmsInTheLevelHistory) {
     DriverRig r(1, true);
     r.recorder.mode = 5;

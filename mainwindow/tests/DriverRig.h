@@ -86,6 +86,8 @@ struct FakeRecorder final : Nerix::BlockRecorder {
 };
 
 struct FakeEngine final : Nerix::BlockOutput {
+    bool full = false;
+    bool Full() const override { return full; }
     std::vector<int32_t> attenuations;
     std::vector<std::vector<int16_t>> left, right;
     void SetOutputAttenuation(int32_t v) override { attenuations.push_back(v); }
@@ -160,7 +162,7 @@ struct DriverRig : StartupParts {
                                   frontpanel::CurrentVfo::Absent::ReadsNothing};
     Nerix::ReceivePath path{
         state, wrappers, *bank,
-        nco,   profiler, Nerix::ReceivePathPorts{&display, &recorder, &engine, nullptr, &tuning}};
+        nco,   profiler, Nerix::BlockDriverPorts{&display, &recorder, &engine, nullptr, &tuning}};
     Nerix::ReceiveChain& chain = path.Chain();
     Nerix::BlockDrivers& drivers = path.Drivers();
 };

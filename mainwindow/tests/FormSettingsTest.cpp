@@ -11,6 +11,7 @@
 #include "dsp/clsFFTFilter.h"
 #include "dsp/testing/DspFixture.h"
 #include "mainwindow/FormSettings.h"
+#include "platform/profile/FileSettingsStore.h"
 #include "platform/profile/SettingsStore.h"
 #include "platform/profile/testing/TempFolder.h"
 #include "platform/runtime/Convert.h"
@@ -407,4 +408,47 @@ TEST(FormSettings, TheColourSchemeKeepsADefaultForEachKeyThatDoesNotConvert) {
     EXPECT_EQ(c.Tuning, 5);
     EXPECT_EQ(c.ScrollLabelNormal, 6);
     EXPECT_EQ(c.ScrollLabelFocus, 65280);
+}
+
+// A run cannot read what a hand or another program wrote into a key, and goes on with the value it had;
+// the close saves that value, which must not replace what the user wrote unless the run changed it.
+TEST(FormSettings, ATextThatDoesNotConvertStaysInTheFileUnlessTheValueChanges) {
+    const std::vector<std::string> unreadable{"SDRModelNo=thirteen",     "SDRBackgroundColour=black",
+                                              "NoiseFloor=loud",         "DisplayMode=letters",
+                                              "AutoStartSDR=maybe",      "CurrentPlaybackDevice=x",
+                                              "SoundcardCorrection=nan", "SoundcardCorrectionAmpBalance=1,5",
+                                              "RunPriority=high"};
+    std::string before = "[frmMain]\r\n";
+    for (const std::string& line : unreadable)
+        before += line + "\r\n";
+    profile::testing::TempFolder dir;
+    const std::string file = dir.write("NerixSDR/NerixSDR.ini", before);
+    const auto run = [&](auto change) {
+        DspLibraries dsp;
+        profile::FileSettingsStore store(dir.path());
+        sound::testing::SimulatedSoundSystem sound;
+        NerixDX8 soundCard{sound, dsp.wrappers};
+        clsFFTFilter hilbert{dsp.wrappers};
+        mainwindow::FormSettings settings{store, dsp.state, kProgramFolder};
+        const mainwindow::SettingsObjects objects{&soundCard, &hilbert, [] { return 0.5f; }};
+        settings.RestoreColourScheme();
+        settings.RestoreSettings(objects);
+        change(dsp.state);
+        settings.SaveSettings(objects);
+        return profile::testing::TempFolder::readFile(file);
+    };
+
+    const std::string unchanged = run([](ReceiverState&) {});
+    for (const std::string& line : unreadable)
+        EXPECT_NE(unchanged.find("\r\n" + line + "\r\n"), std::string::npos) << line;
+    EXPECT_NE(unchanged.find("\r\nMuteAf=False\r\n"), std::string::npos) << "the other keys are saved";
+
+    const std::string changed = run([](ReceiverState& s) {
+        s.SDRModelNo = 5;
+        s.AutoStartSDR = true;
+    });
+    EXPECT_NE(changed.find("\r\nSDRModelNo=5\r\n"), std::string::npos);
+    EXPECT_NE(changed.find("\r\nAutoStartSDR=True\r\n"), std::string::npos);
+    EXPECT_EQ(changed.find("thirteen"), std::string::npos);
+    EXPECT_NE(changed.find("\r\nDisplayMode=letters\r\n"), std::string::npos);
 }

@@ -106,7 +106,7 @@ TEST_F(MainWindowDesign, EachDesignPlaceLiesOverItsControlInTheFullLayout) {
     const bool elektor = elektorPanel();
     // The window is as tall as the layout says (with the frame's border below), so every place lies in it.
     EXPECT_EQ(w.height(), ui::designPixels(design::clientHeight(design::kLayoutFull, elektor) +
-                                           w.Layout.Chrome.FormBorderWidth));
+                                           w.receiver().Layout.Chrome.FormBorderWidth));
     EXPECT_EQ(w.width(), ui::designPixels(design::kClientWidth));
     for (const Case& c : cases) {
         const QPoint at = centre(c.path(elektor));

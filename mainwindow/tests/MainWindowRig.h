@@ -24,10 +24,6 @@ public:
                   }),
           effects_(effects) {}
     void load() { Form_Load(); }
-    void optDisplaySize_Click(int16_t Index) override {
-        effects_.push_back("Layout " + std::to_string(Index));
-        frmMain::optDisplaySize_Click(Index);
-    }
     void optPwr_Click(int16_t Index) override {
         effects_.push_back("Power " + std::to_string(Index));
         frmMain::optPwr_Click(Index);

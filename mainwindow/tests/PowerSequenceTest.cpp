@@ -40,6 +40,7 @@ public:
     void StartSound() override { log.push_back("StartSound"); }
     void StopSound() override { log.push_back("StopSound"); }
     void StopHousekeeping() override { log.push_back("StopHousekeeping"); }
+    void DarkenSMeter() override { log.push_back("DarkenSMeter"); }
 };
 
 TEST(PowerButton, OnAndOffRunTheirStepsInOrder) {
@@ -49,7 +50,7 @@ TEST(PowerButton, OnAndOffRunTheirStepsInOrder) {
     };
     const Log onTail = {"Colours 49152 255", "MakeFilters",    "Priority 256", "Close hidden",
                         "Unfreeze",          "KillScopeTimer", "StartSound"};
-    const Log offHead = {"StopSound",         "Freeze",     "Priority 64", "StopHousekeeping",
+    const Log offHead = {"StopSound",         "Freeze",     "Priority 64", "StopHousekeeping", "DarkenSMeter",
                          "Colours 65280 192", "Close shown"};
     const auto join = [](Log a, const Log& b) {
         a.insert(a.end(), b.begin(), b.end());

@@ -69,7 +69,7 @@ TEST(ReceivePath, TheProgramsPathPlaysTheStationTheSoundCardCapturesAndRecordsIt
     frontpanel::CurrentVfo tuning([&p] { return &p.vfo; }, frontpanel::CurrentVfo::Absent::ReadsNothing);
     auto path = std::make_unique<Nerix::ReceivePath>(
         p.state, p.wrappers, *p.bank, p.nco, p.profiler,
-        Nerix::ReceivePathPorts{.Recorder = &recorder, .Tuning = &tuning}, p.engine);
+        Nerix::BlockDriverPorts{.Recorder = &recorder, .Tuning = &tuning}, p.engine);
     p.wav.setPorts({.vfo = path->Ports().Tuning});
     ASSERT_EQ(p.wav.OpenRecording(), 0);
     ASSERT_EQ(p.engine.StartSound(), 0);

@@ -19,6 +19,7 @@
 #include "frontpanel/tests/BandPlanRig.h"
 #include "frontpanel/tests/PanelRig.h"
 #include "mainwindow/Receiver.h"
+#include "mainwindow/testing/StartUpTrace.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/testing/FaultyFileSystem.h"
 #include "platform/profile/SettingsStore.h"
@@ -44,77 +45,6 @@ inline std::vector<std::string> loadTrace(const std::vector<std::string>& log) {
     return out;
 }
 
-// The start-up's trace texts in their order, as the start-up writes them whatever its steps do.
-inline std::vector<std::string> expectedTrace() {
-    std::vector<std::string> t = {":Start",
-                                  ":Resizing",
-                                  ":Restoring SDR Colour Settings from Registry",
-                                  ":Creating SpectrumAnalyser Object",
-                                  ":Making frmMain Visible",
-                                  ":Setting Colour Scheme",
-                                  ":Creating Wavfile Object",
-                                  ":Positioning Presets",
-                                  ":Initialising MouseOverS",
-                                  ":Initialising 7Segment Display Tuning",
-                                  ":Initialising dialtuner"};
-    for (const char* k : {"2", "3", "4", "5", "7", "8", "9"})
-        t.push_back(std::string(":Initialising CtlArray(") + k + ")");
-    for (const char* s : {":Initialising sldNB", ":Initialising dialNB", ":Initialising ctlArray(10)",
-                          ":Initialising dialOutVol", ":Initialising sldOutVolume"})
-        t.push_back(s);
-    for (const char* k : {"11", "12", "13", "14", "15"})
-        t.push_back(std::string(":Initialising ctlArray(") + k + ")");
-    for (const char* s : {":Initialising CtlArray(6)",
-                          ":Initialising ctlArray(PicScopeIndex)",
-                          ":Initialising ctlArray(17)",
-                          ":Initialising ctlArray(18)",
-                          ":Initialising Spectrum Analyser Averaging - ctlArray(lblSpectrumSmoothIndex)",
-                          ":Initialising Spectrum Analyser FrameRate - ctlArray(lblFrameRateIndex)",
-                          ":Initialising lblIFShift - ctlArray(lblIFShiftIndex)",
-                          ":Initialising lblBFO - ctlArray(lblBFOIndex)",
-                          ":Initialising lblY1Bright - ctlArray(lblY1BrightIndex)",
-                          ":Initialising lblY2Bright - ctlArray(lblY2BrightIndex)",
-                          ":Initialising cboBandSelect",
-                          ":Initialising optSubBand",
-                          ":Initialising optPreset",
-                          ":New NerixDX8",
-                          ":Load frmDX8Events",
-                          ":New clsFFTReal",
-                          ":Initialising FFTReal",
-                          " : Initialising Interface Objects",
-                          ":Initialising sldAGCAttack",
-                          ":Initialising sldAGCDecay",
-                          ":Initialising SpectrumAnalyser"})
-        t.push_back(s);
-    for (int i = 0; i <= 4; ++i)
-        t.push_back(":Initialising Variable Filter Default Values (" + std::to_string(i) + ")");
-    for (int i = 1; i <= 3; ++i)
-        t.push_back(":Initialising Variable AGC Default Values (" + std::to_string(i) + ")");
-    for (const char* s : {":Initialising Variable IF Filter Default Values (0)",
-                          ":Initialising NotchFilter Default Values",
-                          ":Restoring SDR Settings",
-                          ":Initialising SoundCard Object",
-                          ":Set OutputLevel Attenuator to PublicVars.OutputAttenuation",
-                          ":Select Band in use last time",
-                          ":Set the last tuned frequency for Spectrum Analyser",
-                          ":Call modWheelMouse.init",
-                          ":Set up default values in the AGC delayline",
-                          ":Call MouseOverS.lblFilterHi_Wheel",
-                          ":Call MouseOverS.lblFilterLo_Wheel",
-                          ":Initialise WavFile Object",
-                          ":Call tmrPerfStats_Timer",
-                          ":Enable Power Butons",
-                          ":Enable TmrTune",
-                          ":Enable TmrVFOUpdate",
-                          ":Enable TmrClock",
-                          ":Enable TmrSubBands",
-                          ":Initialise the Tuning Step Selector Drop Down List",
-                          ":Call DarkenControls",
-                          ":End"})
-        t.push_back(s);
-    return t;
-}
-
 // A receiver whose steps the tests watch in one list of effects; its analyser can be made to fail.
 class WatchedReceiver final : public mainwindow::Receiver {
 public:
@@ -132,6 +62,10 @@ public:
     void SetSoundFormat() override {
         effects_.push_back("SoundFormat");
         mainwindow::Receiver::SetSoundFormat();
+    }
+    void optDisplaySize_Click(int16_t Index) override {
+        effects_.push_back("Layout " + std::to_string(Index));
+        mainwindow::Receiver::optDisplaySize_Click(Index);
     }
     void CreateAnalyser() override {
         if (failAnalyser_) runtime::raise(7, "SpectrumAnalyser");
@@ -169,7 +103,7 @@ struct ContextRig {
         // The supervisor's default scheme.
         auto& colours = dsp.state.SDRColourSchemes;
         colours = {0, 0xBFBF00, 0xFFFF00, 0xBFBF00, 255, 0xBFBF00, 255};
-        nco.InitNCO(30, 16, Nerix::kNcoBlock);
+        nco.InitNCO(30, 16, Nerix::kBlockPoints);
     }
 
     ReceiverState& state() { return dsp.state; }
@@ -263,11 +197,7 @@ struct RecordingWindow final : mainwindow::WindowView {
     std::string Caption() const override { return caption; }
     void setCaption(const std::string& c) override { caption = c; }
     void ShowTitleBar(bool on) override { effects.push_back(on ? "TitleBar on" : "TitleBar off"); }
-    void setTitleBarHidden(bool) override {}
-    void optDisplaySize_Click(int16_t Index) override {
-        effects.push_back("Layout " + std::to_string(Index));
-    }
-    void measureChrome() override {}
+    mainwindow::ChromeMetrics measureChrome() const override { return {}; }
     bool Minimised() const override { return false; }
     void hideWindow() override { effects.push_back("Hide"); }
     void requestClose() override { effects.push_back("Close"); }
@@ -309,16 +239,27 @@ struct RecordingWindow final : mainwindow::WindowView {
     void releaseRecorderWidgets() override {}
     void setRecordingFramesColour(int32_t) override {}
     void recolourWidgets(const mainwindow::RecolourPass&) override { effects.push_back("Recolour widgets"); }
-    void unfocusFrames(int32_t) override {}
-    void focusFrame(frontpanel::KnobFrame) override {}
-    void bindDisplay(display::ScopePanelCore&) override {}
-    void bindRecorder(recorder::RecorderPanel&) override {}
+    void unfocusFrames(int32_t colour) override { frames.push_back("all " + std::to_string(colour)); }
+    void setFrameColour(frontpanel::KnobFrame frame, int32_t colour) override {
+        frames.push_back(std::to_string(static_cast<int>(frame)) + " " + std::to_string(colour));
+    }
+    void setPowerFrameColour(int32_t colour) override { frames.push_back("power " + std::to_string(colour)); }
+    void markLayoutButton(int16_t Index) override { layoutButton = Index; }
+    int16_t selectedLayoutButton() const override { return layoutButton; }
+    void placePanels(const mainwindow::LayoutPlan& plan) override { placed = plan; }
+    void setWindowHeight(int32_t twips) override { height = twips; }
+    void setWindowWidth(int32_t) override {}
+    bool windowStateNormal() const override { return true; }
 
     std::vector<std::string>& effects;
     mainwindow::Receiver* receiver = nullptr; // the power button's clicks go to it
     int32_t back = 0;
     std::string caption;
     int16_t power = -1;
+    int16_t layoutButton = -1;
+    int32_t height = 0; // the outer height the layout gave
+    mainwindow::LayoutPlan placed;
+    std::vector<std::string> frames; // the frames' captions painted, in order
     bool perfStats = false, tracking = false;
     std::map<int16_t, std::string> stats;
     std::map<mainwindow::WindowLabel, std::string> labels;
@@ -326,47 +267,21 @@ struct RecordingWindow final : mainwindow::WindowView {
     std::function<bool(const ui::HookMessage&)> wheel;
 };
 
-// The display panel without widgets: its boxes and sliders hold their values, its pictures record.
-struct NullScopePanel final : display::ScopePanelView {
-    int16_t Value(display::ScopeBox box) const override {
-        const auto it = boxes.find(box);
-        return it == boxes.end() ? 0 : it->second;
-    }
-    void setValue(display::ScopeBox box, int16_t value) override { boxes[box] = value; }
-    void selectSource(int16_t index) override { source = index; }
-    void setVisible(display::ScopePart, bool) override {}
-    void setEnabled(display::ScopePart, bool) override {}
-    void setCaption(display::ScopePart, const std::string&) override {}
-    int32_t Min(display::ScopeSlider s) const override { return slider(s).min; }
-    int32_t Max(display::ScopeSlider s) const override { return slider(s).max; }
-    int32_t Value(display::ScopeSlider s) const override { return slider(s).value; }
-    void setMin(display::ScopeSlider s, int32_t v) override { sliders[s].min = v; }
-    void setMax(display::ScopeSlider s, int32_t v) override { sliders[s].max = v; }
-    void setValue(display::ScopeSlider s, int32_t v) override { sliders[s].value = v; }
-    void setSteps(display::ScopeSlider, const display::SliderSteps&) override {}
-    void setToolTipText(display::ScopeSlider, const std::string&) override {}
-    void Refresh(display::ScopeSlider) override {}
+// The display panel's pictures and frequency labels without widgets: the pictures record, the labels keep
+// their captions; the panel's controls are its core's.
+struct ScopePictures final : display::ScopePanelView {
     ui::Picture& displayPicture(int16_t index) override { return pictures[index == 0 ? 0 : 1]; }
-    std::string Tag(int16_t picture) const override { return tags[picture == 0 ? 0 : 1]; }
-    void setTag(int16_t picture, const std::string& text) override { tags[picture == 0 ? 0 : 1] = text; }
-    void setFreqLabelCaption(int16_t, const std::string&) override {}
+    void setFreqLabelCaption(int16_t index, const std::string& caption) override {
+        captions[index == 0 ? 0 : 1] = caption;
+    }
     double FreqLabelWidth(int16_t) const override { return 0; }
     double FreqLabelHeight(int16_t) const override { return 0; }
     void moveFreqLabel(int16_t, double, double, double, double) override {}
-    void setFreqLabelVisible(int16_t, bool) override {}
+    void setFreqLabelVisible(int16_t index, bool on) override { shown[index == 0 ? 0 : 1] = on; }
 
-    struct Slider {
-        int32_t min = 0, max = 100, value = 0;
-    };
-    Slider slider(display::ScopeSlider s) const {
-        const auto it = sliders.find(s);
-        return it == sliders.end() ? Slider{} : it->second;
-    }
-    std::map<display::ScopeBox, int16_t> boxes;
-    std::map<display::ScopeSlider, Slider> sliders;
-    int16_t source = -1;
     ui::testing::RecordingPicture pictures[2] = {{512, 200}, {512, 200}};
-    std::string tags[2];
+    std::string captions[2];
+    bool shown[2] = {false, false};
 };
 
 struct NullMeter final : display::SMeterView {
@@ -423,7 +338,7 @@ struct ReceiverRig : ContextRig {
     RecordingWindow window{effects};
     paneltest::RecordingView readout;
     paneltest::FakeDial dial;
-    NullScopePanel scope;
+    ScopePictures scope;
     NullMeter meter;
     paneltest::FakeBandShell bandShell;
     paneltest::FakePopup presetDesc;

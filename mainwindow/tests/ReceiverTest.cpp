@@ -10,7 +10,7 @@
 
 namespace {
 
-using mainwindowtest::expectedTrace;
+using mainwindowtest::expectedStartUpTrace;
 using mainwindowtest::loadTrace;
 
 struct ReceiverStartUp : ::testing::Test, mainwindowtest::ReceiverRig {
@@ -29,7 +29,7 @@ TEST_F(ReceiverStartUp, RunsEveryStepInItsOrderWithoutAWindow) {
     mainwindow::Receiver& r = make();
     r.Form_Load();
     traceIntoEffects = false;
-    EXPECT_EQ(loadTrace(log), expectedTrace());
+    EXPECT_EQ(loadTrace(log), expectedStartUpTrace());
     // Made and coloured before it is shown; the tables before the restore, then the sound format.
     EXPECT_LT(at(effects, "CreateAnalyser"), at(effects, "Show"));
     EXPECT_LT(at(effects, "Show"), at(effects, "Recolour widgets"));
@@ -65,7 +65,7 @@ TEST_F(ReceiverStartUp, ReachesItsEndPastFailingStepsAndDoesTheRest) {
     failAnalyser = true;
     mainwindow::Receiver& r = make();
     r.Form_Load();
-    EXPECT_EQ(loadTrace(log), expectedTrace());
+    EXPECT_EQ(loadTrace(log), expectedStartUpTrace());
     EXPECT_FALSE(r.Analyser);
     EXPECT_TRUE(r.SoundCard);
     EXPECT_TRUE(r.Path);
@@ -95,6 +95,67 @@ TEST_F(ReceiverStartUp, ASecondLoadWhileTheFirstRunsOnlyTracesAndSetsTheCaption)
     EXPECT_EQ(loadTrace(log).back(), ":End");
 }
 
+// The start-up shows the stored display on the panel's controls, and their handlers run as the window's
+// do: the time scope's parts and knob, the sliders' ranges, the audio view of "AF Out", the switches.
+TEST_F(ReceiverStartUp, TheStoredDisplayReachesTheAnalyserThroughThePanelsHandlers) {
+    store.SaveSetting("NerixSDR", "SpectrumAnalyser", "Mode", "1");
+    store.SaveSetting("NerixSDR", "SpectrumAnalyser", "Active", "True");
+    store.SaveSetting("NerixSDR", "frmMain", "ScopeSource", "3");
+    store.SaveSetting("NerixSDR", "frmMain", "PerfStatsOn", "True");
+    store.SaveSetting("NerixSDR", "frmMain", "DisplayMode", "3");
+    mainwindow::Receiver& r = make();
+    r.Form_Load();
+    ASSERT_TRUE(r.Analyser);
+    const display::ScopePanelCore& scope = r.Scope;
+    EXPECT_EQ(r.Analyser->mode(), 1);
+    EXPECT_EQ(scope.chkScopeMode[1].Value(), 1);
+    EXPECT_EQ(scope.chkScopeMode[1].ForeColor(), ui::kChosenColour);
+    EXPECT_EQ(scope.frScopeSweep.Caption(), "Timebase");
+    EXPECT_FALSE(scope.frScopeYMode.Visible());
+    EXPECT_EQ(r.Front.ctlArray[kScopeXWidthKnob].Format, "0.000");
+    EXPECT_TRUE(r.Analyser->FastMode());
+    EXPECT_EQ(scope.sldXWidth.Min(), 0);
+    EXPECT_EQ(scope.sldXCentre.Value(), 12000);
+    EXPECT_EQ(scope.optSpectrumSource.Selected(), 3);
+    EXPECT_EQ(r.Analyser->FEnd, 6000);
+    EXPECT_TRUE(r.Analyser->ReverseSpectrum);
+    EXPECT_EQ(scope.chkSpectrumAnalyser.Value(), 1);
+    EXPECT_TRUE(r.Analyser->Active);
+    EXPECT_EQ(scope.chkPerfStatsOn.Value(), 1);
+    EXPECT_TRUE(state().PerfStatsOn);
+}
+
+// The layouts and the frames' highlight are the receiver's: the window only places, sizes and paints.
+TEST_F(ReceiverStartUp, TheLayoutsAndTheFocusFrameAreTheReceiversAndTheWindowOnlyPaints) {
+    store.SaveSetting("NerixSDR", "frmMain", "PerfStatsOn", "True");
+    mainwindow::Receiver& r = make();
+    r.Form_Load();
+    ASSERT_TRUE(r.Analyser);
+    ASSERT_TRUE(state().PerfStatsOn);
+    // The short layout switches the statistics and the analyser off; the full one follows their boxes.
+    r.optDisplaySize_Click(0);
+    EXPECT_EQ(window.layoutButton, 0);
+    EXPECT_EQ(window.height, 1200 + 60 + 330); // the power frame's bottom, the rig's window frame
+    EXPECT_FALSE(state().PerfStatsOn);
+    EXPECT_FALSE(r.Analyser->Active);
+    r.optDisplaySize_Click(3);
+    EXPECT_EQ(window.placed.Index, 3);
+    EXPECT_TRUE(state().PerfStatsOn);
+    EXPECT_EQ(r.Analyser->Active, r.Scope.chkSpectrumAnalyser.Value() == 1);
+    // The power button hides the title bar: the layout counts it no more.
+    r.ShowTitleBar(false);
+    EXPECT_TRUE(r.Layout.TitleBarHidden);
+
+    // A knob frame under the pointer: every frame normal, then that one lit; the power frame the same way.
+    state().SDRColourSchemes.FrameNormal = 0x111111;
+    state().SDRColourSchemes.FrameFocus = 0x00FFFF;
+    r.FocusFrame(frontpanel::KnobFrame::frAGC);
+    r.frPower_MouseMove();
+    EXPECT_EQ(window.frames, (std::vector<std::string>{
+                                 "all 1118481", std::to_string(int(frontpanel::KnobFrame::frAGC)) + " 65535",
+                                 "all 1118481", "power 65535"}));
+}
+
 // The cores reach each other through the receiver alone: the readout's refresh shows the VFO's frequency,
 // a played block asks the display's pacing for a frame, and the power button starts and stops sound.
 TEST_F(ReceiverStartUp, TheReadoutsRefreshABlocksRedrawAndThePowerButtonReachTheirCores) {
@@ -121,6 +182,22 @@ TEST_F(ReceiverStartUp, TheReadoutsRefreshABlocksRedrawAndThePowerButtonReachThe
     EXPECT_FALSE(r.SoundCard->InAction());
     r.optPwr_Click(2);
     EXPECT_EQ(effects.back(), "Close");
+}
+
+// A sound server that went away while the receiver was on leaves it on: a start meanwhile is left to
+// the engine's own retries, which tell nothing and keep the power where it is.
+TEST_F(ReceiverStartUp, AStartWhileTheSoundDevicesAreLostKeepsThePowerOn) {
+    mainwindow::Receiver& r = make();
+    r.Form_Load();
+    r.optPwr_Click(0);
+    sound.advance(10 * 2048);
+    sound.loseServer("Connection terminated");
+    sound.advance(sound::testing::SimulatedSoundSystem::kTicksPerSecond);
+    ASSERT_TRUE(r.SoundCard->DeviceLost());
+    effects.clear();
+    EXPECT_NO_THROW(r.StartSound());
+    EXPECT_TRUE(r.SoundCard->InAction());
+    EXPECT_TRUE(effects.empty()) << effects.front();
 }
 
 } // namespace

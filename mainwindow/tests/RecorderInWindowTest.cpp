@@ -193,8 +193,10 @@ TEST_F(RecorderInWindow, RecordsSavesLoadsAndPlaysBackThroughTheReceiver) {
     EXPECT_GT(rms(sound.played, playFrom + 4 * kBlock, sound.played.size()), 0.3 * recordedRms * volume)
         << "the silent antenna is not what is heard";
 
-    // The end of the file, reported from inside the sound path, stops the receiver from the event loop.
-    flow(int(saved.samples.size() / kBlock));
+    // The end of the file, reported from inside the sound path once the half of silence after the last
+    // samples has carried them out (16 blocks, and a few the output may hold back), stops the receiver
+    // from the event loop.
+    flow(int(saved.samples.size() / kBlock) + 16 + 4);
     EXPECT_TRUE(window->optPwr[1].Value());
     EXPECT_EQ(pattern(), patterns::kStopped);
 

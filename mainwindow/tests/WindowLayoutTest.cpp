@@ -21,8 +21,9 @@ constexpr const char* kOther = "RXModel.Softrock 6.2";
 constexpr int32_t B = 60;  // border width
 constexpr int32_t C = 345; // chrome height
 
-// A window that writes down what the layout does to it; a size it is given raises its resize event.
-struct FakeWindow final : mainwindow::LayoutWindow {
+// A window and the switches beyond it that write down what the layout does to them; a size the window is
+// given raises its resize event.
+struct FakeWindow final : mainwindow::LayoutWindow, mainwindow::LayoutSwitches {
     std::vector<std::string> calls;
     LayoutPlan placed;
     int32_t height = 0, width = 0;
@@ -62,7 +63,7 @@ struct Rig {
     FakeWindow window;
     Rig() { layout.Chrome = {B, C}; }
     void apply(int16_t index, const char* section = kOther) {
-        layout.optDisplaySize_Click(index, section, window);
+        layout.optDisplaySize_Click(index, section, window, window);
     }
 };
 

@@ -162,7 +162,7 @@ TEST_F(ConfigOnTheWindow, ALayoutAppliedWithoutTheTitleBarNoLongerCountsIt) {
     constexpr int32_t B = 60, C = 330;
     constexpr auto kFullRows = static_cast<int32_t>(md::clientHeight(md::kLayoutFull, false));
     // The layout's outer height and the client height it leaves, in twips on whole pixels.
-    const auto full = [](frmMain& w) { return std::pair(w.Layout.LayoutHeight, w.ScaleHeight()); };
+    const auto full = [](frmMain& w) { return std::pair(w.receiver().Layout.LayoutHeight, w.ScaleHeight()); };
     const auto expected = [](int32_t outer, int32_t client) {
         return std::pair(float(outer), ui::twips(ui::pixels(client)));
     };

@@ -19,7 +19,7 @@
 
 namespace {
 
-using mainwindowtest::expectedTrace;
+using mainwindowtest::expectedStartUpTrace;
 using mainwindowtest::loadTrace;
 
 struct StartUp : ::testing::Test, mainwindowtest::MainWindowRig {
@@ -38,13 +38,13 @@ struct StartUp : ::testing::Test, mainwindowtest::MainWindowRig {
 TEST_F(StartUp, WritesEveryTraceLineInOrderWithOrWithoutItsAnalyser) {
     failAnalyser = true;
     make().Show();
-    EXPECT_EQ(loadTrace(log), expectedTrace());
+    EXPECT_EQ(loadTrace(log), expectedStartUpTrace());
 
     window.reset();
     log.clear();
     failAnalyser = false;
     make().Show();
-    EXPECT_EQ(loadTrace(log), expectedTrace());
+    EXPECT_EQ(loadTrace(log), expectedStartUpTrace());
     EXPECT_EQ(initialiseRXCalls, 2);
 }
 
@@ -106,7 +106,7 @@ TEST_F(StartUp, ReachesItsEndPastFailingStepsAndDoesTheRest) {
     const int32_t tuningBefore = state().SDRColourSchemes.Tuning;
     auto& w = make();
     w.Show();
-    EXPECT_EQ(loadTrace(log), expectedTrace());
+    EXPECT_EQ(loadTrace(log), expectedStartUpTrace());
     EXPECT_EQ(state().SDRColourSchemes.Tuning, tuningBefore);
     EXPECT_EQ(state().SDRColourSchemes.Label, 255);
     // Everything after the failures was still done.
@@ -253,11 +253,11 @@ TEST_F(Layouts, GiveTheSizeOfEachLayoutWithAndWithoutTheElektorPanelAndTitleBar)
                              << h.index << " elektor " << elektor << " hidden " << titleHidden);
                 setup.ModelSection =
                     elektor ? "RXModel.Elektor 2007-05 IQ SDR" : "RXModel.Elektor 2007-05 iq SDR";
-                w.Layout.TitleBarHidden = titleHidden;
+                w.receiver().Layout.TitleBarHidden = titleHidden;
                 w.optDisplaySize_Click(h.index);
                 const int32_t chrome = titleHidden ? B : C;
                 const int32_t outer = (elektor ? h.elektor : h.other) + B + chrome;
-                EXPECT_EQ(w.Layout.LayoutHeight, outer);
+                EXPECT_EQ(w.receiver().Layout.LayoutHeight, outer);
                 EXPECT_EQ(w.OuterHeight(),
                           onPixels(outer - (titleHidden ? 2 * B : C)) + (titleHidden ? 2 * B : C));
                 EXPECT_EQ(w.OuterWidth(), onPixels(12465) + 2 * B);
@@ -371,7 +371,7 @@ struct DisplayInWindow : ::testing::Test, mainwindowtest::MainWindowRig {
     void SetUp() override {
         w.Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        parts = {&w.ScopePanel, &w.Meter, receiver().Analyser.get(), receiver().Scope.get(),
+        parts = {&w.ScopePanel, &w.Meter, receiver().Analyser.get(), &receiver().Scope,
                  receiver().Pacing.get()};
         ASSERT_TRUE(parts.Analyser && parts.Core && parts.Pacing);
     }
@@ -456,7 +456,7 @@ TEST_F(DisplayInWindow, AClickOnTheSpectrumTunesTheVfoAndTheBareWindowEndsTheHov
     const int16_t shown = shownPicture();
     QWidget* picture = panel().picScope[0].widget(); // it shows both pictures
     QTest::mouseMove(picture, QPoint(400, 40));
-    EXPECT_EQ(panel().picScope[0].Tag, "7106750.5");
+    EXPECT_EQ(parts.Core->picScopeTag(0), "7106750.5");
     EXPECT_EQ(panel().lblSpectrumFreq[shown].Caption(), "7 106 751");
     EXPECT_TRUE(panel().lblSpectrumFreq[shown].Visible());
     QTest::mouseClick(picture, Qt::LeftButton, Qt::NoModifier, QPoint(400, 40));

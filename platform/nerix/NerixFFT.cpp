@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nerix/ComplexTransform.h"
 #include "platform/nerix/NerixApi.h"
 #include "platform/nerix/NerixTargets.h"
 
@@ -33,28 +34,6 @@ constexpr unsigned kPlanFlags = FFTW_ESTIMATE;
     fftwf_make_planner_thread_safe();
     return true;
 }();
-
-// The complex transform runs in place on an interleaved buffer; the callers' split arrays are copied
-// in and out.
-struct ComplexPlan {
-    fftwf_plan plan = nullptr;
-    fftwf_complex* buffer = nullptr;
-    ~ComplexPlan() {
-        if (plan) fftwf_destroy_plan(plan);
-        if (buffer) fftwf_free(buffer);
-    }
-};
-
-// Planning overwrites its arrays, so each plan is made once and executed on its own buffer.
-ComplexPlan& complexPlan(int32_t n) {
-    static std::map<int32_t, ComplexPlan> plans;
-    ComplexPlan& p = plans[n];
-    if (!p.plan) {
-        p.buffer = fftwf_alloc_complex(static_cast<size_t>(n));
-        p.plan = fftwf_plan_dft_1d(n, p.buffer, p.buffer, FFTW_FORWARD, kPlanFlags);
-    }
-    return p;
-}
 
 // The real pair of one size: forward from time to spectrum (bins 0 .. n/2), inverse back (which
 // overwrites spectrum, as c2r may).
@@ -171,17 +150,7 @@ extern "C" {
 void FFT_S_2(const float* reIn, const float* imIn, float* reOut, float* imOut, int32_t points, int32_t,
              const int32_t*, const float*, const float*) {
     if (points <= 0) return;
-    ComplexPlan& p = complexPlan(points);
-    float* b = reinterpret_cast<float*>(p.buffer);
-    for (int32_t k = 0; k < points; ++k) {
-        b[2 * k] = reIn[k];
-        b[2 * k + 1] = imIn[k];
-    }
-    fftwf_execute(p.plan);
-    for (int32_t k = 0; k < points; ++k) {
-        reOut[k] = b[2 * k];
-        imOut[k] = b[2 * k + 1];
-    }
+    fftwplans::forwardComplex(reIn, imIn, reOut, imOut, points);
 }
 
 void DeInterlace_S_2(const float* x, float* even, float* odd, int32_t points) {

@@ -1,37 +1,9 @@
 // libnsp.so: copies, fills, products, maxima, polar conversion and the complex FFT on FFTW.
-#include <fftw3.h>
-
 #include <cmath>
 #include <cstring>
-#include <map>
 
+#include "platform/nerix/ComplexTransform.h"
 #include "platform/nsp/NspApi.h"
-
-namespace {
-
-// One in-place plan per size on an interleaved buffer of its own: FFTW's split execution would need
-// the callers' arrays to keep the planning distance between real and imaginary parts.
-struct Plan {
-    fftwf_plan plan = nullptr;
-    fftwf_complex* buffer = nullptr;
-    ~Plan() {
-        if (plan) fftwf_destroy_plan(plan);
-        if (buffer) fftwf_free(buffer);
-    }
-};
-
-Plan& plan(int32_t n) {
-    static std::map<int32_t, Plan> all;
-    Plan& p = all[n];
-    if (!p.plan) {
-        p.buffer = fftwf_alloc_complex(static_cast<size_t>(n));
-        p.plan =
-            fftwf_plan_dft_1d(n, p.buffer, p.buffer, FFTW_FORWARD, FFTW_ESTIMATE); // as libnerix: measured
-    }
-    return p;
-}
-
-} // namespace
 
 extern "C" {
 
@@ -90,17 +62,7 @@ void nspcrFftNip(const float* reIn, const float* imIn, float* reOut, float* imOu
                  int32_t flags) {
     if (flags != 1 || order < 0 || order > 30) return;
     const int32_t n = int32_t{1} << order;
-    Plan& p = plan(n);
-    float* b = reinterpret_cast<float*>(p.buffer);
-    for (int32_t k = 0; k < n; ++k) {
-        b[2 * k] = reIn[k];
-        b[2 * k + 1] = imIn[k];
-    }
-    fftwf_execute(p.plan);
-    for (int32_t k = 0; k < n; ++k) {
-        reOut[k] = b[2 * k];
-        imOut[k] = b[2 * k + 1];
-    }
+    fftwplans::forwardComplex(reIn, imIn, reOut, imOut, n);
 }
 
 } // extern "C"

@@ -75,10 +75,18 @@ void FileSettingsStore::SaveSetting(std::string_view appName, std::string_view s
                         (app == nullptr ? "unusable application name" : describe(status)));
         return;
     }
+    if (app->unconverted.keepsStoredText(section, key, value)) return;
     // Objects save every key at shutdown, mostly unchanged; each write costs a flush to the disk.
     if (app->doc.get(section, key) == value) return;
     app->doc.set(section, key, value);
     app->dirty = true;
+}
+
+void FileSettingsStore::noteUnconverted(std::string_view appName, std::string_view section,
+                                        std::string_view key, std::string_view usedText) {
+    AppFile* app = open(appName);
+    // A key the file does not hold has no text of the user's to keep.
+    if (app != nullptr && app->doc.get(section, key)) app->unconverted.note(section, key, usedText);
 }
 
 std::optional<SettingsFileFailure> FileSettingsStore::readRefusal(std::string_view appName) const {
@@ -92,6 +100,7 @@ std::string FileSettingsStore::writeFailure(const AppFile& app, bool folderMade,
     if (app.unreadable) return "it could not be read at start, so it is left as it is";
     if (!folderMade) return "its folder cannot be made";
     if (status == FileStatus::ReadOnly) return describe(status);
+    if (status == FileStatus::TooLarge) return kTooLargeToSave;
     std::string reason = "it could not be written";
     if (error != 0) reason += ": " + std::system_category().message(error);
     return reason;
@@ -106,7 +115,7 @@ bool FileSettingsStore::commit() {
         int error = 0;
         const bool folderMade =
             !app.unreadable && makeFolders(std::filesystem::path(app.path).parent_path().string());
-        if (folderMade) status = replaceFileAtomically(app.path, app.doc.toBytes(), &error);
+        if (folderMade) status = writeIniFile(app.path, app.doc.toBytes(), &error);
         if (status == FileStatus::Ok) {
             app.dirty = false;
         } else {

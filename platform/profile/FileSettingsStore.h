@@ -10,6 +10,7 @@
 #include "platform/profile/AtomicFile.h"
 #include "platform/profile/IniDocument.h"
 #include "platform/profile/SettingsStore.h"
+#include "platform/profile/UnconvertedValues.h"
 
 namespace profile {
 
@@ -29,8 +30,11 @@ public:
     void SaveSetting(std::string_view appName, std::string_view section, std::string_view key,
                      std::string_view value) override;
     // Writes each file whose settings changed since it was read or last written; a save of the value a
-    // key already holds is no change.
+    // key already holds is no change. A file the write would make larger than a read takes is left as
+    // it was.
     bool commit() override;
+    void noteUnconverted(std::string_view appName, std::string_view section, std::string_view key,
+                         std::string_view usedText) override;
     void holdCommits(bool held) override { held_ += held ? 1 : -1; }
     std::optional<SettingsFileFailure> readRefusal(std::string_view appName) const override;
     std::optional<SettingsFileFailure> commitFailure() const override { return commitFailure_; }
@@ -49,6 +53,7 @@ private:
         FileStatus readStatus = FileStatus::Ok;
         bool unreadable = false;
         bool dirty = false;
+        UnconvertedValues unconverted;
     };
     AppFile* open(std::string_view appName) const;
     // Why the file could not be written, for the user.

@@ -1,50 +1,22 @@
-// Parsing, editing and writing back one INI file with its untouched lines kept byte for byte.
+// Reading one INI file into lines and an index of its sections and keys, and the lookups over them.
 #include "platform/profile/IniDocument.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
-#include <functional>
 #include <utility>
 
+#include "platform/profile/IniNames.h"
 #include "platform/runtime/Convert.h"
-#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 
 namespace profile {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// Windows-1252 bytes 0x80 to 0x9F; the five bytes it leaves undefined stand for the C1 control of their
-// value.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// Blanks and tabs are few where there are any: a walk finds them, for every name looked up.
-std::string_view trimBlanks(std::string_view text) {
-    std::size_t first = 0, last = text.size();
-    while (first < last && isBlank(text[first]))
-        ++first;
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    return std::string_view(text.data() + first, last - first);
-}
-
-std::string_view trimLeadingBlanks(std::string_view text) {
-    std::size_t first = 0;
-    while (first < text.size() && isBlank(text[first]))
-        ++first;
-    return std::string_view(text.data() + first, text.size() - first);
-}
+// By Eol; a read line's end is its own.
+constexpr std::array<std::string_view, 4> kEolText{"", "", "\r\n", "\r"};
 
 // A value as it reads back: blanks around it removed, then one pair of enclosing quotes dropped.
 std::string_view readValue(std::string_view written) {
@@ -52,34 +24,6 @@ std::string_view readValue(std::string_view written) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return value;
-}
-
-// A Windows-1252 byte as the UTF-8 of its character, appended.
-void appendCp1252(unsigned char byte, std::string& out) {
-    if (byte < 0x80) {
-        out += static_cast<char>(byte);
-        return;
-    }
-    char bytes[4];
-    out.append(bytes,
-               runtime::encodeUtf8(byte < 0xA0 ? char32_t{kCp1252High[byte - 0x80]} : char32_t{byte}, bytes));
-}
-
-void appendDecoded(std::string_view bytes, IniEncoding encoding, std::string& out) {
-    if (encoding == IniEncoding::Utf8 || runtime::isAscii(bytes)) {
-        out += bytes;
-        return;
-    }
-    for (const char b : bytes)
-        appendCp1252(static_cast<unsigned char>(b), out);
-}
-
-// The length of the valid UTF-8 sequence that starts the text, 0 when none does.
-std::size_t utf8SequenceAt(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text.front());
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || length > text.size()) return 0;
-    return runtime::isValidUtf8(text.substr(0, length)) ? length : 0;
 }
 
 // The name a header line gives: the text between its first "[" and the next "]". A header without the
@@ -93,168 +37,15 @@ std::optional<std::string_view> headerName(std::string_view text) {
 
 } // namespace
 
-IniEncoding detectEncoding(std::string_view bytes) noexcept {
-    return runtime::isValidUtf8(bytes) ? IniEncoding::Utf8 : IniEncoding::Windows1252;
-}
-
-std::string decodeText(std::string_view bytes, IniEncoding encoding) {
-    std::string out;
-    out.reserve(bytes.size());
-    appendDecoded(bytes, encoding, out);
-    return out;
-}
-
-std::string encodeText(std::string_view utf8, IniEncoding encoding) {
-    if (encoding == IniEncoding::Utf8 || runtime::isAscii(utf8)) return std::string(utf8);
-    std::string out;
-    for (const char32_t c : runtime::toU32(utf8)) {
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        char replacement = '?';
-        for (std::size_t i = 0; i < kCp1252High.size(); ++i) {
-            if (kCp1252High[i] == c) replacement = static_cast<char>(0x80 + i);
-        }
-        out.push_back(replacement);
-    }
-    return out;
-}
-
-bool fitsWindows1252(std::string_view utf8) {
-    if (runtime::isAscii(utf8)) return true;
-    for (const char32_t c : runtime::toU32(utf8)) {
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) continue;
-        bool found = false;
-        for (const char16_t high : kCp1252High)
-            found = found || high == c;
-        if (!found) return false;
-    }
-    return true;
-}
-
-std::string repairUtf8(std::string_view bytes) {
-    if (runtime::isValidUtf8(bytes)) return std::string(bytes);
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
-    while (!bytes.empty()) {
-        const std::size_t length = utf8SequenceAt(bytes);
-        if (length > 0) {
-            out.append(bytes.substr(0, length));
-            bytes.remove_prefix(length);
-        } else {
-            appendCp1252(static_cast<unsigned char>(bytes.front()), out);
-            bytes.remove_prefix(1);
-        }
-    }
-    return out;
-}
-
-std::optional<TextRefusal> refuseText(std::string_view bytes) noexcept {
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return TextRefusal::Utf16;
-    // UTF-16 without a mark shows as NUL bytes at every other place; NUL bytes anywhere else are binary.
-    bool even = false, odd = false;
-    for (auto i = bytes.find('\0'); i != std::string_view::npos && !(even && odd);
-         i = bytes.find('\0', i + 1))
-        (i % 2 == 0 ? even : odd) = true;
-    if (even && odd) return TextRefusal::NotText;
-    if (even || odd) return TextRefusal::Utf16;
-    return std::nullopt;
-}
-
 IniDocument::IniDocument() {
     sections_.emplace_back();
 }
 
-namespace {
-
-constexpr std::array<std::string_view, 4> kEolText{"", "\n", "\r\n", "\r"};
-
-// Each byte with ASCII letters lowered.
-constexpr std::array<char, 256> kLowerAscii = [] {
-    std::array<char, 256> table{};
-    for (std::size_t b = 0; b < table.size(); ++b)
-        table[b] = static_cast<char>(b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
-    return table;
-}();
-
-constexpr uint64_t kEachByte = 0x0101010101010101u;
-constexpr uint64_t kHighBits = kEachByte * 0x80;
-
-// Eight ASCII bytes with their letters lowered at once: a byte from "A" to "Z" is one that reaches the high
-// bit when 0x80 - "A" is added but not when 0x80 - "Z" - 1 is; no sum carries into the next byte.
-uint64_t lowerAsciiWord(uint64_t word) {
-    const uint64_t fromA = word + kEachByte * (0x80 - 'A');
-    const uint64_t pastZ = word + kEachByte * (0x80 - 'Z' - 1);
-    return word | (((fromA & ~pastZ) & kHighBits) >> 2);
-}
-
-// The bytes as UTF-8, copied only when they are not UTF-8 already.
-std::string_view asUtf8(std::string_view bytes, std::string& store) {
-    if (runtime::isValidUtf8(bytes)) return bytes;
-    store = repairUtf8(bytes);
-    return store;
-}
-
-// A name as the index holds it: UTF-8 with letter case folded. Short ASCII names, the names programs use,
-// are folded on the stack, and other short ones in the string's own room, so that a lookup allocates
-// nothing.
-class FoldedName {
-public:
-    explicit FoldedName(std::string_view name) {
-        if (name.size() <= small_.size()) {
-            // Every lookup and every name a read indexes passes here: eight bytes at a time.
-            uint64_t bytes = 0;
-            std::size_t i = 0;
-            for (; i + sizeof(uint64_t) <= name.size(); i += sizeof(uint64_t)) {
-                uint64_t word = 0;
-                std::memcpy(&word, name.data() + i, sizeof word);
-                bytes |= word;
-                word = lowerAsciiWord(word);
-                std::memcpy(small_.data() + i, &word, sizeof word);
-            }
-            for (; i < name.size(); ++i) {
-                const auto byte = static_cast<unsigned char>(name[i]);
-                bytes |= byte;
-                small_[i] = kLowerAscii[byte];
-            }
-            if ((bytes & kHighBits) == 0) {
-                view_ = std::string_view(small_.data(), name.size());
-                return;
-            }
-        }
-        std::string store;
-        runtime::appendFolded(asUtf8(name, store), big_.emplace());
-        view_ = *big_;
-    }
-    FoldedName(const FoldedName&) = delete;
-    FoldedName& operator=(const FoldedName&) = delete;
-
-    std::string_view view() const noexcept { return view_; }
-
-private:
-    std::array<char, 64> small_; // only the name's length is written and read
-    std::optional<std::string> big_;
-    std::string_view view_;
-};
-
-// Spreads the bits, so that names of one section, and one name in many sections, land in slots far apart.
-uint64_t hashOf(std::string_view folded, std::size_t section) {
-    uint64_t h = std::hash<std::string_view>{}(folded) ^ (uint64_t{section} * 0x9E3779B97F4A7C15u);
-    h ^= h >> 30;
-    h *= 0xBF58476D1CE4E5B9u;
-    h ^= h >> 27;
-    h *= 0x94D049BB133111EBu;
-    return h ^ (h >> 31);
-}
-
-} // namespace
-
 IniDocument IniDocument::fromBytes(std::string_view bytes) {
     IniDocument doc;
-    if (bytes.starts_with(kByteOrderMark)) {
+    if (bytes.starts_with(kUtf8ByteOrderMark)) {
         doc.bom_ = true;
-        bytes.remove_prefix(kByteOrderMark.size());
+        bytes.remove_prefix(kUtf8ByteOrderMark.size());
     }
     doc.encoding_ = detectEncoding(bytes);
     const bool crOnly =
@@ -275,7 +66,7 @@ IniDocument IniDocument::fromBytes(std::string_view bytes) {
         }
         return count;
     };
-    doc.lines_.resize(occurrences(lineEnd) + 1);
+    doc.lines_.reserve(occurrences(lineEnd) + 1);
     // Every name lies on a line with "=" or "[".
     const std::size_t names = occurrences('=') + occurrences('[');
     doc.entries_.reserve(names);
@@ -294,15 +85,27 @@ IniDocument IniDocument::fromBytes(std::string_view bytes) {
     std::size_t index = 0, current = 0; // the line, and the section it is in
     for (std::size_t pos = 0; pos < size; ++index) {
         const auto* found = static_cast<const char*>(std::memchr(data + pos, lineEnd, size - pos));
-        const std::size_t next = found == nullptr ? size : static_cast<std::size_t>(found - data) + 1;
+        std::size_t next = found == nullptr ? size : static_cast<std::size_t>(found - data) + 1;
         std::size_t contentEnd = found == nullptr ? size : next - 1;
-        if (!crOnly && found != nullptr && contentEnd > pos && data[contentEnd - 1] == '\r') --contentEnd;
-        const Eol eol = next - contentEnd == 2     ? Eol::CrLf
-                        : next == contentEnd       ? Eol::None
-                        : data[contentEnd] == '\n' ? Eol::Lf
-                                                   : Eol::Cr;
-        Line& line = doc.lines_[index];
-        line = Line{pos, contentEnd - pos, 0, 0, eol, false};
+        if (!crOnly) {
+            // One more text-mode copy of a CR LF file makes CR CR LF, or LF CR where the copy took the
+            // lines for LF ones: every CR at a line break belongs to it, or each value would end in one.
+            // The CRs that end a file cut short of its last LF are its last line's end as well, so that
+            // the line reads the same once a write gives it the LF.
+            while (contentEnd > pos && data[contentEnd - 1] == '\r')
+                --contentEnd;
+            // A CR after the LF starts the next line's end when CRs and an LF are all that line holds:
+            // a blank line keeps its own CR LF, and a key added after the line goes in before it.
+            if (found != nullptr && next < size && data[next] == '\r') {
+                std::size_t after = next;
+                while (after < size && data[after] == '\r')
+                    ++after;
+                if (after == size || data[after] != '\n') ++next;
+            }
+        }
+        Line& line = doc.lines_.emplace_back(Line{pos, contentEnd - pos, 0, 0, contentEnd,
+                                                  runtime::checkedNarrow<uint32_t>(next - contentEnd),
+                                                  next == contentEnd ? Eol::None : Eol::Read, false});
         const char* first = data + pos;
         const char* const end = data + contentEnd;
         pos = next;
@@ -334,7 +137,6 @@ IniDocument IniDocument::fromBytes(std::string_view bytes) {
         line.nameAt = static_cast<std::size_t>(first - (data + line.start));
         line.nameLength = static_cast<std::size_t>(nameEnd - first);
     }
-    doc.lines_.resize(index);
     doc.sections_[current].end = index;
     return doc;
 }
@@ -344,19 +146,14 @@ std::string_view IniDocument::textOf(const Line& line) const {
     return std::string_view(bytes_).substr(line.start, line.length);
 }
 
-std::size_t IniDocument::addLine(std::string text, Eol eol) {
-    owned_.push_back(std::move(text));
-    lines_.push_back(Line{owned_.size() - 1, 0, 0, 0, eol, true});
-    return lines_.size() - 1;
+std::string_view IniDocument::eolOf(const Line& line) const {
+    if (line.eol == Eol::Read) return std::string_view(bytes_).substr(line.eolAt, line.eolLength);
+    return kEolText[static_cast<std::size_t>(line.eol)];
 }
 
-void IniDocument::replaceText(Line& line, std::string text) {
-    if (line.owned) {
-        owned_[line.start] = std::move(text);
-        return;
-    }
-    owned_.push_back(std::move(text));
-    line = Line{owned_.size() - 1, 0, 0, 0, line.eol, true};
+bool IniDocument::breaksLine(const Line& line) const {
+    // Only a file of CR alone has lines that end without LF, but for a last one cut short.
+    return line.eol != Eol::None && (newline_ == Eol::Cr || eolOf(line).find('\n') != std::string_view::npos);
 }
 
 bool IniDocument::sameName(const Entry& e, uint64_t hash, std::size_t section,
@@ -462,13 +259,6 @@ std::optional<std::string> IniDocument::textAfterEquals(SectionId section, std::
     return std::string(trimLeadingBlanks(afterEquals(*line, store)));
 }
 
-std::string IniDocument::makeKeyLine(std::string_view key, std::string_view value) const {
-    std::string text(key);
-    text += '=';
-    text += value;
-    return encodeText(text, encoding_);
-}
-
 std::string_view IniDocument::afterEquals(const Line& line, std::string& store) const {
     // "=" is ASCII in either encoding, so the first one in the bytes is the first one in the text.
     const std::string_view raw = textOf(line);
@@ -489,152 +279,6 @@ std::size_t IniDocument::lastLine() const {
     return kNone;
 }
 
-template <class Visit> void IniDocument::forEachLine(Visit visit) const {
-    for (const Section& sec : sections_) {
-        if (sec.header != kNone) visit(lines_[sec.header], true);
-        for (std::size_t i = sec.begin; i < sec.keysEnd; ++i)
-            visit(lines_[i], false);
-        for (const std::size_t i : sec.added)
-            visit(lines_[i], false);
-        for (std::size_t i = sec.keysEnd; i < sec.end; ++i)
-            visit(lines_[i], false);
-    }
-}
-
-void IniDocument::convertToUtf8() {
-    // The names marked in the read lines are places in the bytes about to be converted.
-    for (std::size_t section = 1; section < sections_.size(); ++section)
-        indexKeys(section);
-    std::string converted;
-    converted.reserve(bytes_.size() + bytes_.size() / 2);
-    for (Line& line : lines_) {
-        if (line.owned) {
-            owned_[line.start] = decodeText(owned_[line.start], encoding_);
-            continue;
-        }
-        const std::size_t start = converted.size();
-        appendDecoded(textOf(line), encoding_, converted);
-        line.start = start;
-        line.length = converted.size() - start;
-    }
-    bytes_ = std::move(converted);
-    encoding_ = IniEncoding::Utf8;
-    edited_ = true;
-}
-
-void IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
-    std::string sectionStore;
-    const std::string_view sectionText = asUtf8(trimBlanks(section), sectionStore);
-    const FoldedName foldedSection(sectionText);
-    const uint64_t sectionHash = hashOf(foldedSection.view(), kNone);
-    // A name that folds as one the document holds has characters that fit its encoding as those do.
-    if (const std::size_t number = findEntry(sectionHash, kNone, foldedSection.view()); number != kNone) {
-        set(SectionId(number), key, value);
-        return;
-    }
-    std::string keyStore, valueStore;
-    const std::string_view keyText = asUtf8(trimBlanks(key), keyStore);
-    const std::string_view valueText = asUtf8(value, valueStore);
-    // No edit is refused for its characters, and none may change how the rest of the file reads.
-    if (encoding_ == IniEncoding::Windows1252 &&
-        !(fitsWindows1252(sectionText) && fitsWindows1252(keyText) && fitsWindows1252(valueText)))
-        convertToUtf8();
-
-    // The last line of the file gets the line break it may lack, so the new header starts a line.
-    if (const std::size_t last = lastLine(); last != kNone && lines_[last].eol == Eol::None)
-        lines_[last].eol = newline_;
-    std::string header = "[";
-    header += sectionText;
-    header += ']';
-    Section added;
-    added.keysIndexed = true;
-    added.header = addLine(encodeText(header, encoding_), newline_);
-    const std::size_t line = addLine(makeKeyLine(keyText, valueText), newline_);
-    added.added.push_back(line);
-    sections_.push_back(std::move(added));
-    const std::size_t n = sections_.size() - 1;
-    const FoldedName foldedKey(keyText);
-    addEntry(hashOf(foldedKey.view(), n), n, foldedKey.view(), line);
-    addEntry(sectionHash, kNone, foldedSection.view(), n);
-    edited_ = true;
-}
-
-void IniDocument::set(SectionId section, std::string_view key, std::string_view value) {
-    const std::size_t number = section.number_;
-    if (number == 0 || number >= sections_.size())
-        runtime::raise(runtime::err::kInvalidCall, "IniDocument.set");
-    indexKeys(number);
-    std::string keyStore, valueStore;
-    const std::string_view keyText = asUtf8(trimBlanks(key), keyStore);
-    const std::string_view valueText = asUtf8(value, valueStore);
-    if (encoding_ == IniEncoding::Windows1252 && !(fitsWindows1252(keyText) && fitsWindows1252(valueText)))
-        convertToUtf8();
-
-    const FoldedName foldedKey(keyText);
-    const uint64_t keyHash = hashOf(foldedKey.view(), number);
-    if (const std::size_t at = findEntry(keyHash, number, foldedKey.view()); at != kNone) {
-        // The value the line already gives, in every reader's view, leaves the user's spelling of the line
-        // (indentation, blanks and tabs around "=") alone.
-        std::string store;
-        if (trimLeadingBlanks(afterEquals(lines_[at], store)) == valueText) return;
-        replaceText(lines_[at], makeKeyLine(keyText, valueText)); // a last line without a break stays so
-        edited_ = true;
-        return;
-    }
-    // After the last key of the section, so blank lines and remarks before the next header stay there.
-    const Section& sec = sections_[number];
-    const std::size_t before = !sec.added.empty()        ? sec.added.back()
-                               : sec.keysEnd > sec.begin ? sec.keysEnd - 1
-                                                         : sec.header;
-    if (lines_[before].eol == Eol::None) lines_[before].eol = newline_;
-    const std::size_t line = addLine(makeKeyLine(keyText, valueText), newline_);
-    sections_[number].added.push_back(line);
-    addEntry(keyHash, number, foldedKey.view(), line);
-    edited_ = true;
-}
-
-std::string IniDocument::assemble(bool asUtf8) const {
-    const bool convert = asUtf8 && encoding_ == IniEncoding::Windows1252;
-    std::string out;
-    out.reserve(kByteOrderMark.size() + bytes_.size() + bytes_.size() / 8 + 64);
-    if (bom_) out += kByteOrderMark;
-    forEachLine([&](const Line& line, bool) {
-        if (convert)
-            appendDecoded(textOf(line), encoding_, out);
-        else
-            out += textOf(line);
-        out += kEolText[static_cast<std::size_t>(line.eol)];
-    });
-    return out;
-}
-
-std::string IniDocument::toBytes() const {
-    if (!edited_) {
-        // The lines are the bytes as read, in order.
-        std::string out;
-        out.reserve(kByteOrderMark.size() + bytes_.size());
-        if (bom_) out += kByteOrderMark;
-        out += bytes_;
-        return out;
-    }
-    std::string out = assemble(false);
-    if (encoding_ == IniEncoding::Utf8) return out;
-    // The edits may have left no byte that marks the file as Windows-1252, so that it would read as
-    // UTF-8: it is then written as UTF-8, which reads the same.
-    const std::string_view text = std::string_view(out).substr(bom_ ? kByteOrderMark.size() : 0);
-    if (!runtime::isAscii(text) && runtime::isValidUtf8(text)) return assemble(true);
-    return out;
-}
-
-std::vector<IniDocument::LineText> IniDocument::lines() const {
-    std::vector<LineText> out;
-    out.reserve(lineCount());
-    forEachLine([&](const Line& line, bool header) {
-        out.push_back({decodeText(textOf(line), encoding_), header});
-    });
-    return out;
-}
-
 std::size_t IniDocument::lineCount() const noexcept {
     return lines_.size();
 }
@@ -645,7 +289,7 @@ std::size_t IniDocument::headerCount() const noexcept {
 
 bool IniDocument::endsWithLineBreak() const noexcept {
     const std::size_t last = lastLine();
-    return last != kNone && lines_[last].eol != Eol::None;
+    return last != kNone && breaksLine(lines_[last]);
 }
 
 } // namespace profile

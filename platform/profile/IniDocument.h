@@ -10,26 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/profile/IniText.h"
+
 namespace profile {
-
-// An INI file is UTF-8 when all of it is valid UTF-8, Windows-1252 otherwise. A write keeps that
-// reading true for every other line of the file.
-enum class IniEncoding { Utf8, Windows1252 };
-
-IniEncoding detectEncoding(std::string_view bytes) noexcept;
-// The bytes as UTF-8 text.
-std::string decodeText(std::string_view bytes, IniEncoding encoding);
-// UTF-8 text as bytes of the encoding; a character Windows-1252 cannot hold becomes "?".
-std::string encodeText(std::string_view utf8, IniEncoding encoding);
-// Whether every character of the UTF-8 text exists in Windows-1252.
-bool fitsWindows1252(std::string_view utf8);
-// The bytes as UTF-8 text: valid UTF-8 stays, every other byte is taken as a Windows-1252 character
-// (a Latin-1 file name handed on as bytes).
-std::string repairUtf8(std::string_view bytes);
-
-// Why bytes are no text this layer reads: nullopt for text; "UTF-16" or "NUL" otherwise.
-enum class TextRefusal { Utf16, NotText };
-std::optional<TextRefusal> refuseText(std::string_view bytes) noexcept;
 
 // Sections and keys match without regard to letter case; the first section of a name and the first key
 // of a name in it answer.
@@ -38,11 +21,15 @@ std::optional<TextRefusal> refuseText(std::string_view bytes) noexcept;
 //   and "[Old][MainBand]" opens "Old". One name per header: no two names ever share a section.
 // - A key line is any other line holding "=" with a name before it, blanks and tabs around the name
 //   removed. Lines before the first header belong to no section.
-// - Lines end at LF, a CR before it belonging to the line end; a file without LF whose lines end in CR
-//   alone is read line by line too. A UTF-8 byte-order mark is kept and is no part of the first line.
-// New lines end as the file's lines do (CR LF, or CR in a file of CR alone). Names and values are UTF-8
-// in and out, whatever the file's encoding. A document is used by one thread at a time: the first lookup
-// in a section enters that section's keys in the index.
+// - Lines end at LF. The CRs right before it and one CR right after it belong to the line end, so lines
+//   ending in CR CR LF or LF CR (a CR LF file passed once more through a text-mode copy) read as those
+//   ending in CR LF; a CR between other characters stays in its line, and the CRs that end the file
+//   end its last line. A file without LF whose lines end in CR alone is read line by line too. A UTF-8
+//   byte-order mark is kept and is no part of the first line.
+// Every line keeps its own line end through writes, its text replaced or not. New lines end in CR LF, or
+// in CR in a file of CR alone. Names and values are UTF-8 in and out, whatever the file's encoding. A
+// document is used by one thread at a time: the first lookup in a section enters that section's keys in
+// the index.
 class IniDocument {
 public:
     IniDocument();
@@ -97,12 +84,16 @@ private:
     // and marks each key line's name; a section's keys are folded into the index when the section is first
     // used, so a reader of one section (a preset press) folds no other section's names.
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    enum class Eol : uint8_t { None, Lf, CrLf, Cr };
+    // A read line's end is its own bytes in bytes_, kept when its text is replaced; a made line's is the
+    // document's.
+    enum class Eol : uint8_t { None, Read, CrLf, Cr };
     struct Line {
         std::size_t start = 0;                  // into bytes_, or the index into owned_
         std::size_t length = 0;                 // in bytes_
         std::size_t nameAt = 0, nameLength = 0; // a read key line's name in it; no name: not a key line
-        Eol eol = Eol::None;                    // None: the last line, without a line break
+        std::size_t eolAt = 0;                  // Read: the line end in bytes_
+        uint32_t eolLength = 0;
+        Eol eol = Eol::None; // None: the last line, without a line break
         bool owned = false;
     };
     // A section's lines in file order: its header, [begin, keysEnd) up to its last key line, the lines
@@ -122,6 +113,9 @@ private:
         std::size_t target = 0;
     };
     std::string_view textOf(const Line& line) const;
+    std::string_view eolOf(const Line& line) const;
+    // Whether the line's end ends it: a line after it starts a line of its own.
+    bool breaksLine(const Line& line) const;
     std::size_t addLine(std::string text, Eol eol);
     void replaceText(Line& line, std::string text);
     const Line* find(std::string_view section, std::string_view key) const;

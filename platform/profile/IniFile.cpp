@@ -19,4 +19,12 @@ std::optional<IniDocument> readIniFile(const std::string& path, FileStatus* stat
     return std::nullopt;
 }
 
+FileStatus writeIniFile(const std::string& path, std::string_view bytes, int* systemError) {
+    if (bytes.size() > kIniFileLimit) {
+        if (systemError) *systemError = 0;
+        return FileStatus::TooLarge;
+    }
+    return replaceFileAtomically(path, bytes, systemError);
+}
+
 } // namespace profile

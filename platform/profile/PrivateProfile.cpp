@@ -26,10 +26,11 @@ ProfileStatus fromFileStatus(FileStatus status) {
         return ProfileStatus::Ok;
     case FileStatus::ReadOnly:
         return ProfileStatus::ReadOnly;
+    case FileStatus::TooLarge:
+        return ProfileStatus::TooLarge;
     case FileStatus::Denied:
     case FileStatus::IoError:
     case FileStatus::NotRegular:
-    case FileStatus::TooLarge:
     case FileStatus::Utf16:
     case FileStatus::NotText:
         break;
@@ -53,6 +54,8 @@ const char* describe(ProfileStatus status) noexcept {
         return "the file is read-only";
     case ProfileStatus::IoError:
         return "the file could not be read or replaced";
+    case ProfileStatus::TooLarge:
+        return kTooLargeToSave;
     }
     return "unknown";
 }
@@ -160,7 +163,7 @@ ProfileStatus ProfileBatch::commitChanges() {
 }
 
 ProfileStatus ProfileBatch::replaceWith(std::string bytes) {
-    const ProfileStatus status = fromFileStatus(replaceFileAtomically(file_, bytes));
+    const ProfileStatus status = fromFileStatus(writeIniFile(file_, bytes));
     if (status == ProfileStatus::Ok) {
         original_ = std::move(bytes);
         dirty_ = false;

@@ -22,6 +22,7 @@ enum class ProfileStatus {
     BadValue,   // holds CR, LF or NUL
     ReadOnly,   // the file (or its folder) may not be written
     IoError,    // the file could not be read or replaced
+    TooLarge,   // written, the file would pass the size the layer reads
 };
 
 // A short English text for a trace line.

@@ -29,6 +29,14 @@ public:
     // Writes everything saved so far to durable storage; false when that failed.
     virtual bool commit() = 0;
 
+    // The key's stored text did not convert, and the run goes on with the value whose text (as a save
+    // writes it) is usedText: a save of that same text leaves the stored text as the user wrote it, a
+    // save of another replaces it. A store without files keeps no text.
+    virtual void noteUnconverted(std::string_view appName, std::string_view section, std::string_view key,
+                                 std::string_view usedText) {
+        (void)appName, (void)section, (void)key, (void)usedText;
+    }
+
     // The application's settings file when it was refused at reading: its settings are then the defaults
     // and the file is never written. A store without files has none.
     virtual std::optional<SettingsFileFailure> readRefusal(std::string_view appName) const {

@@ -110,6 +110,7 @@ void LoopingBuffer::Stop() {
 }
 
 int32_t LoopingBuffer::GetStatus() {
+    if (stream_->lost()) return kStatusLost;
     return started_ || stream_->stuck() ? kStatusRunning : 0;
 }
 

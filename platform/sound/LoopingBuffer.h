@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/sound/BlockRing.h"
@@ -31,6 +32,10 @@ public:
     virtual void stop() noexcept = 0;
     // A device whose status still reads running after it stopped (the simulator's stuck status).
     virtual bool stuck() const noexcept { return false; }
+    // The device failed; its thread rests until close. Safe from any thread.
+    virtual bool lost() const noexcept { return false; }
+    // Why, once lost() is true.
+    virtual std::string lossReason() const { return {}; }
 };
 
 class LoopingBuffer final : public SoundBuffer {
@@ -53,6 +58,9 @@ public:
     void WriteBuffer(int32_t offset, int32_t bytes, std::span<const int16_t> source) override;
     void SetVolume(int32_t volume) override;
     int64_t lostBlocks() const noexcept override { return droppedBlocks() + underrunBlocks(); }
+    std::string lossReason() const override {
+        return stream_->lost() ? stream_->lossReason() : std::string();
+    }
 
     // Audio side: whole interleaved frames.
     void deviceCapture(const int16_t* frames, int32_t count) noexcept;

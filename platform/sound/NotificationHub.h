@@ -39,6 +39,9 @@ public:
         if (waker_) waker_->wake();
     }
 
+    // UI thread: an event signalled by the backend's own timer.
+    void signal(int32_t eventId) { dispatch(eventId); }
+
     // Notifications whose sink raised; the error cannot cross the message loop.
     int64_t callbackErrors() const noexcept { return callbackErrors_; }
 

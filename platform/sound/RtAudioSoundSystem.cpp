@@ -2,8 +2,11 @@
 // whose audio threads feed the looping buffers.
 #include "platform/sound/RtAudioSoundSystem.h"
 
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <map>
 #include <rtaudio/RtAudio.h>
 #include <thread>
 
@@ -16,7 +19,36 @@ namespace sound {
 namespace {
 
 constexpr const char* kSource = "RtAudio";
+// The playback stream's queue on the server, in blocks. It must stay short: whatever the server buffers
+// ahead is taken from the engine's ring at once, and the engine reads that as the reader overtaking the
+// writer.
 constexpr unsigned int kServerBlocks = 2;
+// The capture stream's period, in blocks; the server hands a period's blocks over together. The
+// engine's capture buffer (NoBlocksInBuffer, two blocks) lives in the looping buffer, not on the server,
+// and bounds the period: a longer burst eats the ring's margin (its start delay of three blocks) against
+// the reader catching the writer. One block keeps the path to the speaker shortest; two cost the server
+// about a quarter less but add 45 to 190 ms to a whole latency of about 365 ms, 256 of them the
+// engine's ring and playback buffer.
+constexpr int32_t kCaptureFragmentBlocks = 1;
+// A device whose calls fail this many periods in a row is lost; a single failure (an underrun the
+// driver recovers from) is not.
+constexpr int32_t kFailedPeriodsToLose = 3;
+
+class RtStream;
+// RtAudio's error callback names no stream, but it runs on the thread whose call failed: the stream's
+// audio thread, or the UI thread while it opens the stream.
+thread_local RtStream* tReporting = nullptr;
+
+// RtAudio's messages start with the routine that failed and end with a full stop; the user is told what
+// lies between, to be set in a sentence of the program's own.
+std::string withoutRoutine(const std::string& text) {
+    const size_t colon = text.find(": ");
+    std::string told =
+        text.rfind("RtApi", 0) == 0 && colon != std::string::npos ? text.substr(colon + 2) : text;
+    while (!told.empty() && (told.back() == '.' || told.back() == ' ' || told.back() == '\n'))
+        told.pop_back();
+    return told;
+}
 
 class RtStream final : public DeviceStream {
 public:
@@ -27,6 +59,11 @@ public:
     void open(LoopingBuffer& buffer, int32_t framesPerBlock) override {
         close();
         buffer_ = &buffer;
+        failed_.store(false);
+        released_.store(false);
+        failedPeriods_ = 0;
+        errorSeen_ = false;
+        reason_.clear();
         try {
             rt_ = std::make_unique<RtAudio>(api_);
             rt_->showWarnings(false);
@@ -35,27 +72,34 @@ public:
             params.nChannels = static_cast<unsigned int>(buffer.channels());
             RtAudio::StreamOptions options;
             options.streamName = "NerixSDR";
-            // The server's own queue must stay short: whatever it buffers ahead is taken from the
-            // engine's ring at once, and the engine reads that as the reader overtaking the writer.
             options.numberOfBuffers = kServerBlocks;
-            unsigned int frames = static_cast<unsigned int>(framesPerBlock);
             const bool capture = direction_ == Direction::Capture;
+            unsigned int frames =
+                static_cast<unsigned int>(framesPerBlock * (capture ? kCaptureFragmentBlocks : 1));
+            tReporting = this;
             rt_->openStream(capture ? nullptr : &params, capture ? &params : nullptr, RTAUDIO_SINT16,
                             static_cast<unsigned int>(buffer.sampleRate()), &frames, &RtStream::callback,
-                            this, &options, &RtStream::ignoreError);
+                            this, &options, &RtStream::reportError);
+            tReporting = nullptr;
         } catch (const RtAudioError& e) {
+            tReporting = nullptr;
             rt_.reset();
-            runtime::raise(err::kNoDriver, kSource, e.getMessage());
+            runtime::raise(err::kNoDriver, kSource, withoutRoutine(e.getMessage()));
         }
         if (!rt_->isStreamOpen()) {
             rt_.reset();
-            runtime::raise(err::kNoDriver, kSource);
+            runtime::raise(err::kNoDriver, kSource, reason_);
         }
+        errorSeen_ = false;
+        reason_.clear();
     }
 
     void close() noexcept override {
         if (!rt_) return;
         stop();
+        // A lost stream's thread rests in the callback; closing ends it there.
+        released_.store(true);
+        released_.notify_all();
         try {
             if (rt_->isStreamOpen()) rt_->closeStream();
         } catch (const RtAudioError&) {
@@ -65,15 +109,18 @@ public:
 
     void start() override {
         if (!rt_) runtime::raise(err::kInvalidCall, kSource);
+        if (lost()) runtime::raise(err::kGeneric, kSource, reason_);
         try {
             rt_->startStream();
         } catch (const RtAudioError& e) {
-            runtime::raise(err::kGeneric, kSource, e.getMessage());
+            runtime::raise(err::kGeneric, kSource, withoutRoutine(e.getMessage()));
         }
         if (!rt_->isStreamRunning()) runtime::raise(err::kGeneric, kSource);
     }
 
     void stop() noexcept override {
+        // A lost stream is left as it rests: stopping it would talk to a device that is gone.
+        if (lost()) return;
         try {
             // Abort rather than stop: stopping drains the output queue, which holds up the UI thread.
             if (rt_ && rt_->isStreamRunning()) rt_->abortStream();
@@ -81,26 +128,66 @@ public:
         }
     }
 
+    bool lost() const noexcept override { return failed_.load(std::memory_order_acquire); }
+    std::string lossReason() const override { return lost() ? reason_ : std::string(); }
+
 private:
     static int callback(void* out, void* in, unsigned int frames, double, RtAudioStreamStatus, void* user) {
         auto* self = static_cast<RtStream*>(user);
+        tReporting = self;
+        const auto count = static_cast<int32_t>(frames);
+        const auto silence = [&] {
+            if (self->direction_ == Direction::Playback)
+                std::fill_n(static_cast<int16_t*>(out), count * self->buffer_->channels(), int16_t{0});
+        };
+        if (self->errorSeen_ && !self->lost()) {
+            // The last period's samples were never read or written: nothing of it reaches the buffer.
+            self->errorSeen_ = false;
+            if (++self->failedPeriods_ < kFailedPeriodsToLose) {
+                silence();
+                return 0;
+            }
+            self->failed_.store(true, std::memory_order_release);
+        }
+        if (self->lost()) {
+            // A device that is gone fails at once, every time: rest until the stream is closed rather
+            // than spin on it.
+            self->released_.wait(false);
+            silence();
+            return 0;
+        }
+        if (self->failedPeriods_ != 0) {
+            self->failedPeriods_ = 0;
+            self->reason_.clear();
+        }
         if (self->direction_ == Direction::Capture)
-            self->buffer_->deviceCapture(static_cast<const int16_t*>(in), static_cast<int32_t>(frames));
+            self->buffer_->deviceCapture(static_cast<const int16_t*>(in), count);
         else
-            self->buffer_->devicePlay(static_cast<int16_t*>(out), static_cast<int32_t>(frames));
+            self->buffer_->devicePlay(static_cast<int16_t*>(out), count);
         return 0;
     }
 
-    // With an error callback RtAudio reports instead of throwing, which matters on its audio thread:
-    // a sound server that goes away must not end the program. The UI thread checks the stream's
-    // state after each call instead, and a device that stops delivering shows as lost blocks.
-    static void ignoreError(RtAudioError::Type, const std::string&) {}
+    // With an error callback RtAudio reports instead of throwing, which matters on its audio thread: a
+    // sound server that goes away must not end the program. The failure is noted for the stream's next
+    // period, which judges it.
+    static void reportError(RtAudioError::Type, const std::string& text) {
+        RtStream* self = tReporting;
+        if (!self) return;
+        self->errorSeen_ = true;
+        if (self->reason_.empty() && !self->lost()) self->reason_ = withoutRoutine(text);
+    }
 
     RtAudio::Api api_;
     unsigned int device_;
     Direction direction_;
     LoopingBuffer* buffer_ = nullptr;
     std::unique_ptr<RtAudio> rt_;
+    // Audio-thread state; the UI thread reads reason_ only once failed_ says it is written.
+    bool errorSeen_ = false;
+    int32_t failedPeriods_ = 0;
+    std::string reason_;
+    std::atomic<bool> failed_{false};
+    std::atomic<bool> released_{false};
 };
 
 class RtPlaybackDevice final : public PlaybackDevice {
@@ -150,7 +237,23 @@ public:
         return std::make_unique<RtCaptureDevice>(api_, deviceIndex(capture_, id), hub_);
     }
     int32_t CreateEvent(EventSink& sink) override { return hub_.createEvent(sink); }
-    void DestroyEvent(int32_t eventId) override { hub_.destroyEvent(eventId); }
+    void DestroyEvent(int32_t eventId) override {
+        timers_.erase(eventId);
+        hub_.destroyEvent(eventId);
+    }
+    void SetEventTimer(int32_t eventId, int64_t periodMicroseconds) override {
+        if (periodMicroseconds <= 0) {
+            timers_.erase(eventId);
+            return;
+        }
+        auto& timer = timers_[eventId];
+        if (!timer) {
+            timer = std::make_unique<QTimer>();
+            QObject::connect(timer.get(), &QTimer::timeout, [this, eventId] { hub_.signal(eventId); });
+        }
+        timer->start(static_cast<int>(std::max<int64_t>(periodMicroseconds / 1000, 1)));
+    }
+    void RefreshDevices() override { enumerate(); }
     int64_t nowMicroseconds() override {
         return std::chrono::duration_cast<std::chrono::microseconds>(
                    std::chrono::steady_clock::now().time_since_epoch())
@@ -164,6 +267,9 @@ private:
     // PulseAudio first (PipeWire desktops serve it too), then ALSA, then JACK: the first API with a
     // device serves both directions.
     void enumerate() {
+        api_ = RtAudio::UNSPECIFIED;
+        playback_.clear();
+        capture_.clear();
         std::vector<RtAudio::Api> compiled;
         RtAudio::getCompiledApi(compiled);
         for (const auto api : {RtAudio::LINUX_PULSE, RtAudio::LINUX_ALSA, RtAudio::UNIX_JACK}) {
@@ -218,6 +324,7 @@ private:
     RtAudio::Api api_ = RtAudio::UNSPECIFIED;
     std::vector<DeviceEntry> playback_;
     std::vector<DeviceEntry> capture_;
+    std::map<int32_t, std::unique_ptr<QTimer>> timers_;
 };
 
 } // namespace

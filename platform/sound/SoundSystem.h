@@ -30,6 +30,9 @@ inline constexpr int32_t kGetCurrentPosition2 = 0x10000;
 
 inline constexpr int32_t kLooping = 1;       // start and play flag
 inline constexpr int32_t kStatusRunning = 1; // buffer status while it runs
+// Buffer status once its device failed (a sound server that went away): it plays and records no more,
+// and only buffers made anew reach the device again.
+inline constexpr int32_t kStatusLost = 2;
 inline constexpr int32_t kPriorityLevel = 2; // cooperative level
 inline constexpr int32_t kVolumeMin = -10000;
 inline constexpr int32_t kVolumeMax = 0;
@@ -83,6 +86,8 @@ public:
     virtual void SetVolume(int32_t volume) = 0;
     // Whole blocks lost so far because the UI thread did not keep up (for the trace log).
     virtual int64_t lostBlocks() const noexcept { return 0; }
+    // Why the device was lost, in the backend's words, once GetStatus says kStatusLost.
+    virtual std::string lossReason() const { return {}; }
 };
 
 class PlaybackDevice {
@@ -110,6 +115,10 @@ public:
     virtual std::unique_ptr<CaptureDevice> CreateCaptureDevice(const std::string& id) = 0;
     virtual int32_t CreateEvent(EventSink& sink) = 0;
     virtual void DestroyEvent(int32_t eventId) = 0;
+    // Signals the event every period as well, on the UI thread, until set to 0 or destroyed.
+    virtual void SetEventTimer(int32_t eventId, int64_t periodMicroseconds) = 0;
+    // Reads the device lists again: a sound server that came back may list its devices anew.
+    virtual void RefreshDevices() {}
     virtual int64_t nowMicroseconds() = 0;
     virtual void pause(int64_t microseconds) = 0;
 };

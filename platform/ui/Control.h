@@ -99,6 +99,9 @@ public:
     MouseHandler MouseDown;
     MouseHandler MouseMove;
     MouseHandler MouseUp;
+    // The pointer has gone from over the control (not into a control placed on it), wherever it went:
+    // what the control shows only while the pointer is over it can go.
+    Handler MouseLeave;
     // A left double click: MouseDown, MouseUp, the click, DblClick, MouseUp (no second click).
     Handler DblClick;
     // Keys while the control has the focus. A held key repeats KeyDown; the releases the X server sends

@@ -3,6 +3,7 @@
 #include "platform/ui/EventWatcher.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -38,6 +39,15 @@ bool EventWatcher::eventFilter(QObject*, QEvent* e) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonDblClick:
         return mouse(static_cast<QMouseEvent*>(e));
+    case QEvent::Leave: {
+        // Only a pointer gone from over the control has left it: Qt also says so when a widget under the
+        // pointer is hidden or destroyed, as when a window closes.
+        const auto* self = static_cast<const QWidget*>(parent());
+        if (control_->MouseLeave && self->isVisible() &&
+            !self->rect().contains(self->mapFromGlobal(QCursor::pos())))
+            runGuarded(control_->MouseLeave, "MouseLeave");
+        return false;
+    }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return key(static_cast<QKeyEvent*>(e));

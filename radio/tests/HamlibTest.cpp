@@ -12,6 +12,7 @@
 #include "platform/runtime/DynamicLibrary.h"
 #include "platform/runtime/Hooks.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/testing/ErrorNumber.h"
 #include "radio/clsDDSNullIF.h"
 #include "radio/clsHamlib.h"
 
@@ -106,14 +107,7 @@ private:
 
 const std::vector<std::string> kStartSequence{"SDATA 0", "SCLCK 0", "IOUPD 0", "IOUPD 1", "IOUPD 0"};
 
-int32_t errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const runtime::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using runtime::testing::errorOf;
 
 class Hamlib : public ::testing::Test {
 protected:

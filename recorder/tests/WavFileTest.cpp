@@ -437,6 +437,61 @@ TEST_F(WavFileTest, PlayingBackTheOpenRecordingKeepsEverySampleForTheSave) {
     EXPECT_EQ(wav_->LogRecords()[1].End, 44 + 11 * kBlock * 2);
 }
 
+// Every sample is played before the end is told, and a half of silence after it, which carries the last
+// samples through the output before the receiver may stop: whether the data ends at a half's end or
+// within one, whichever half is read ahead, and when the reads come late.
+TEST_F(WavFileTest, APlaybackPlaysEverySampleAndAHalfOfSilenceBeforeItEnds) {
+    struct Case {
+        const char* name;
+        bool openRecording; // played back while still open, two halves read at the start
+        int blocks;         // recorded
+        int readLate;       // blocks between a half switch and the read it asks for
+    };
+    const Case cases[] = {
+        {"a file ending at a half's end", false, 8, 0},
+        {"a file ending within a half", false, 6, 0},
+        {"a file whose reads come three blocks late", false, 10, 3},
+        {"the open recording", true, 8, 0},
+    };
+    constexpr int kPlayHalfBlocks = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        captured_.clear();
+        events_ = Events{};
+        wav_->setPlayBlockSizeInSamples(kPlayHalfBlocks * kBlock);
+        wav_->TempFileName = path("t.tmp");
+        ASSERT_EQ(wav_->OpenRecording(), 0);
+        feed(c.blocks);
+        if (c.openRecording) {
+            ASSERT_GT(wav_->RecordPlayback(), 0);
+            wav_->PlayRecording();
+        } else {
+            saveAs("p.wav");
+            wav_->setFileName(path("p.wav"));
+            ASSERT_GT(wav_->OpenFile(), 0);
+            ASSERT_GT(wav_->Play(), 0);
+        }
+        std::vector<int16_t> played, block(kBlock);
+        int readDue = -1;
+        for (int b = 0; b < 200 && events_.playEnds == 0; ++b) {
+            if (b == readDue) wav_->ReadFromDisk();
+            events_.reads = 0;
+            wav_->GetNextSamples(block, kBlock);
+            played.insert(played.end(), block.begin(), block.end());
+            if (events_.reads > 0) readDue = b + 1 + c.readLate;
+        }
+        EXPECT_EQ(events_.playEnds, 1);
+        EXPECT_GE(played.size(), captured_.size() + std::size_t(kPlayHalfBlocks * kBlock))
+            << "the end is told before the last samples and the silence after them are played";
+        played.resize(std::max(played.size(), captured_.size()), 0);
+        EXPECT_TRUE(std::equal(captured_.begin(), captured_.end(), played.begin())) << "a sample was lost";
+        EXPECT_TRUE(std::all_of(played.begin() + std::ptrdiff_t(captured_.size()), played.end(),
+                                [](int16_t v) { return v == 0; }));
+    }
+}
+
 TEST_F(WavFileTest, SeekPlaysTheTrackAndCountsItsOffsetInSamples) {
     wav_->setDecimator(4);
     wav_->TempFileName = path("t.tmp");

@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TraceGrows", "for i in 1 2 3 4 5 6 7 8; do echo line >> \"$1\"; sleep 0.5; done", true, ""},
         // No line at all, but busy on a core for longer than the stall bound.
         Case{"Busy", "end=$((SECONDS + 5)); while ((SECONDS < end)); do :; done", true, ""},
+        // Waiting, while a process of its own works, as a sanitizer's leak check does at exit.
+        Case{"ChildBusy", "(end=$((SECONDS + 5)); while ((SECONDS < end)); do :; done) & wait", true, ""},
         Case{"Asleep", "exec sleep 60", false, "no progress for"},
         Case{"Endless", "while :; do :; done", false, "still going after"}),
     [](const auto& info) { return std::string(info.param.name); });

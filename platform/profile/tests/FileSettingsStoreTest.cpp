@@ -170,17 +170,29 @@ TEST(FileSettingsStore, ACommitThatFailsKeepsTheFileAndWhy) {
              return d.path();
          },
          "it could not be read at start, so it is left as it is"},
+        // Written, the file would be refused at the next start.
+        {"a save past the size a read takes",
+         [](TempFolder& d) {
+             d.write("NerixSDR/NerixSDR.ini", "[T]\r\n;" + std::string(kIniFileLimit - 6, ';'));
+             return d.path();
+         },
+         "it would grow larger than settings and band plan files ever are"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
         FileSettingsStore store(c.prepare(dir));
+        const std::string file = store.fileFor("NerixSDR");
+        const std::string before = std::filesystem::is_regular_file(file) ? TempFolder::readFile(file) : "";
         store.SaveSetting("NerixSDR", "S", "k", "1");
         EXPECT_FALSE(store.commit());
         const auto failure = store.commitFailure();
         ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->file, store.fileFor("NerixSDR"));
+        EXPECT_EQ(failure->file, file);
         EXPECT_EQ(failure->reason, c.reason);
+        if (std::filesystem::is_regular_file(file)) {
+            EXPECT_EQ(TempFolder::readFile(file), before);
+        }
     }
 
     TempFolder dir;
@@ -234,6 +246,10 @@ TEST(FileSettingsStore, ASettingsFileRefusedAtReadingIsNamedWithTheReason) {
         {"too large",
          [](TempFolder& d) { d.write("NerixSDR/NerixSDR.ini", std::string(kIniFileLimit + 1, ';')); },
          "it is larger than settings and band plan files ever are"},
+        // One NUL byte is no UTF-16: that has one at every other place.
+        {"a NUL byte in 8-bit text",
+         [](TempFolder& d) { d.write("NerixSDR/NerixSDR.ini", std::string("[S]\r\nk=1\0\r\nm=2\r\n", 16)); },
+         "it is not text (it holds NUL bytes)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

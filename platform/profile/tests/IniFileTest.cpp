@@ -242,6 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
             "BinaryBytes", "not text",
             [](const std::string& p) { writeBytes(p, std::string("[S]\r\nk=1\r\n\0\0\x01\x7f", 15)); }},
         RefusedCase{
+            "OneNulByteInWindows1252Text", "not text (it holds NUL bytes)",
+            [](const std::string& p) { writeBytes(p, std::string("[S]\r\nk=\xE9\0\r\nm=2\r\n", 16)); }},
+        RefusedCase{
             "LargerThanTheLimit", "larger",
             [](const std::string& p) { writeBytes(p, "[S]\r\nk=1\r\n" + std::string(kIniFileLimit, ';')); }},
         // A device is refused before it is opened; the FIFO's case runs in a bounded child (settings store).

@@ -25,6 +25,10 @@ const std::vector<std::string> kFiles{
     "[S]\nk=1\n\n; remark\n[T]\nk = \"q\" \n",
     " [Old][MainBand] remark\r\n  Caption\t= x\r\n[ SubBand.0 ]\r\nk=1\r\nk=2\r\n[MainBand]\r\nCaption=y",
     "k=before any header\r\n[\r\n[]\r\nk=empty\r\n[a[b]\r\nk=nested\r\n",
+    // A CR LF file after one more text-mode copy, and lines that mix their ends.
+    "[S]\r\r\nk=1\r\r\n\r\r\n[T]\r\r\nm=2\r\r\n",
+    "[S]\n\rk=1\n\r\n\r[T]\n\rm=2\n\r",
+    "\xEF\xBB\xBF[S]\r\nk=1\r\r\n\n\rm=a\rb\n[T]\r\n\r\nm=2\r",
 };
 
 // Bytes a hand edit or a foreign editor puts into a file.

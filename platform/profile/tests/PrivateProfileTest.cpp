@@ -4,10 +4,12 @@
 
 #include <array>
 #include <clocale>
+#include <filesystem>
 #include <locale>
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/profile/IniFile.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/testing/TempFolder.h"
 #include "platform/runtime/Convert.h"
@@ -178,6 +180,28 @@ TEST(PrivateProfile, ReadOnlyFileIsRefusedAndKept) {
     EXPECT_EQ(WritePrivateProfileString("S", "k", "2", file), ProfileStatus::ReadOnly);
     EXPECT_EQ(TempFolder::readFile(file), "[S]\r\nk=1\r\n");
     EXPECT_EQ(GetPrivateProfileString("S", "k", "", file), "1");
+}
+
+// A file the next read would refuse is never written: a band plan or theme so grown would load as
+// defaults. One of exactly the size a read takes is written.
+TEST(PrivateProfile, AWriteThatWouldPassTheReadLimitIsRefusedAndKept) {
+    TempFolder dir;
+    const std::string head = "[S]\r\nk=1\r\n;";
+    const std::string before = head + std::string(kIniFileLimit - head.size(), ';');
+    const std::string file = dir.write("f.bpl", before);
+    EXPECT_EQ(WritePrivateProfileString("S", "k", "22", file), ProfileStatus::TooLarge);
+    EXPECT_EQ(std::string(describe(ProfileStatus::TooLarge)),
+              "it would grow larger than settings and band plan files ever are");
+    ProfileBatch batch(file);
+    ASSERT_EQ(batch.write("S", "k", "2"), ProfileStatus::Ok);
+    ASSERT_EQ(batch.write("S", "m", "3"), ProfileStatus::Ok);
+    EXPECT_EQ(batch.commitChanges(), ProfileStatus::TooLarge);
+    EXPECT_EQ(TempFolder::readFile(file), before);
+
+    EXPECT_EQ(WritePrivateProfileString("S", "k", "", file), ProfileStatus::Ok);
+    EXPECT_EQ(WritePrivateProfileString("S", "k", "2", file), ProfileStatus::Ok);
+    EXPECT_EQ(std::filesystem::file_size(file), kIniFileLimit);
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "", file), "2");
 }
 
 TEST(PrivateProfile, WriteKeepsTheFilesPermissions) {

@@ -19,12 +19,15 @@ struct SimulatedSoundSystem::Stream final : DeviceStream {
     ~Stream() override { std::erase(sys.streams_, this); }
 
     void open(LoopingBuffer& b, int32_t frames) override {
+        if (sys.serverGone_) runtime::raise(err::kNoDriver, kSource, "Connection refused");
+        failed = false;
         buffer = &b;
         framesPerBlock = frames;
         scratch.assign(static_cast<size_t>(frames) * static_cast<size_t>(b.channels()), 0);
     }
     void close() noexcept override {}
     void start() override {
+        if (failed) runtime::raise(err::kGeneric, kSource, reason);
         running = true;
         startTick = sys.now_;
         framesDone = 0;
@@ -32,6 +35,8 @@ struct SimulatedSoundSystem::Stream final : DeviceStream {
     }
     void stop() noexcept override { running = false; }
     bool stuck() const noexcept override { return sys.stuckStatus; }
+    bool lost() const noexcept override { return failed; }
+    std::string lossReason() const override { return failed ? reason : std::string(); }
 
     long double rate() const {
         const double ppm = dir == Direction::Capture ? sys.captureDriftPpm : sys.playbackDriftPpm;
@@ -40,8 +45,12 @@ struct SimulatedSoundSystem::Stream final : DeviceStream {
     int64_t framesAt(int64_t tick) const {
         return static_cast<int64_t>(std::floor(static_cast<long double>(tick - startTick) * rate()));
     }
+    int32_t framesPerPeriod() const {
+        return dir == Direction::Capture ? framesPerBlock * std::max(sys.captureFragmentBlocks, 1)
+                                         : framesPerBlock;
+    }
     int64_t nextBlockEndTick() const {
-        const int64_t target = (framesDone / framesPerBlock + 1) * framesPerBlock;
+        const int64_t target = (framesDone / framesPerPeriod() + 1) * framesPerPeriod();
         auto tick = startTick + static_cast<int64_t>(std::ceil(static_cast<long double>(target) / rate()));
         while (framesAt(tick) < target)
             ++tick;
@@ -49,8 +58,15 @@ struct SimulatedSoundSystem::Stream final : DeviceStream {
             --tick;
         return tick;
     }
+    // The frames handed over by the tick: a capture fragment's blocks come together at its end.
+    int64_t framesDueAt(int64_t tick) const {
+        const int64_t frames = framesAt(tick);
+        return dir == Direction::Capture && sys.captureFragmentBlocks > 1
+                   ? frames - frames % framesPerPeriod()
+                   : frames;
+    }
     void run(int64_t tick) {
-        int64_t due = framesAt(tick) - framesDone;
+        int64_t due = framesDueAt(tick) - framesDone;
         const int32_t ch = buffer->channels();
         while (due > 0) {
             const auto n = static_cast<int32_t>(std::min<int64_t>(due, framesPerBlock));
@@ -78,6 +94,8 @@ struct SimulatedSoundSystem::Stream final : DeviceStream {
     int32_t framesPerBlock = 1;
     std::vector<int16_t> scratch;
     bool running = false;
+    bool failed = false;
+    std::string reason;
     int64_t startTick = 0;
     int64_t framesDone = 0;
 };
@@ -136,10 +154,47 @@ bool listed(const std::vector<DeviceEntry>& list, const std::string& id) {
 } // namespace
 
 std::vector<DeviceEntry> SimulatedSoundSystem::PlaybackDevices() {
-    return entries(playbackNames, "out");
+    return serverGone_ ? std::vector<DeviceEntry>() : entries(playbackNames, "out");
 }
 std::vector<DeviceEntry> SimulatedSoundSystem::CaptureDevices() {
-    return entries(captureNames, "in");
+    return serverGone_ ? std::vector<DeviceEntry>() : entries(captureNames, "in");
+}
+
+void SimulatedSoundSystem::loseServer(const std::string& reason) {
+    serverGone_ = true;
+    for (auto* s : streams_) {
+        if (!s->running) continue;
+        s->running = false;
+        s->failed = true;
+        s->reason = reason;
+    }
+}
+
+void SimulatedSoundSystem::DestroyEvent(int32_t eventId) {
+    std::erase_if(timers_, [eventId](const Timer& t) { return t.eventId == eventId; });
+    hub_.destroyEvent(eventId);
+}
+
+void SimulatedSoundSystem::SetEventTimer(int32_t eventId, int64_t periodMicroseconds) {
+    std::erase_if(timers_, [eventId](const Timer& t) { return t.eventId == eventId; });
+    if (periodMicroseconds <= 0) return;
+    const int64_t period = std::max<int64_t>(periodMicroseconds * kTicksPerSecond / 1'000'000, 1);
+    timers_.push_back({eventId, period, now_ + period});
+}
+
+void SimulatedSoundSystem::fireTimers() {
+    // By id: a signalled sink may set or stop timers.
+    std::vector<int32_t> due;
+    for (Timer& t : timers_)
+        if (t.due <= now_) {
+            due.push_back(t.eventId);
+            t.due += t.period;
+        }
+    for (const int32_t id : due)
+        if (std::any_of(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.eventId == id; })) {
+            ++timerSignals;
+            hub_.signal(id);
+        }
 }
 
 std::unique_ptr<PlaybackDevice> SimulatedSoundSystem::CreatePlaybackDevice(const std::string& id) {
@@ -181,11 +236,16 @@ void SimulatedSoundSystem::advance(int64_t ticks) {
         int64_t next = target;
         for (auto* s : streams_)
             if (s->running) next = std::min(next, s->nextBlockEndTick());
+        for (const Timer& t : timers_)
+            next = std::min(next, t.due);
         now_ = std::max(next, now_ + 1);
         // By index: delivery below may release devices, but running them does not.
         for (size_t i = 0; i < streams_.size(); ++i)
             if (streams_[i]->running) streams_[i]->run(now_);
-        if (!uiStalled) hub_.deliver();
+        if (!uiStalled) {
+            hub_.deliver();
+            fireTimers();
+        }
     }
 }
 

@@ -1,9 +1,11 @@
 // A simulated sound card for tests: capture from a test's source, playback recorded, both driven by
-// a virtual clock the test advances, with drift, injected failures and a stuck status.
+// a virtual clock the test advances (timer events too), with drift, capture in bursts, injected failures,
+// a stuck status and a server that goes away and comes back.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,8 @@ public:
     double captureDriftPpm = 0.0;
     double playbackDriftPpm = 0.0;
     int32_t ringBlocks = LoopingBuffer::kDefaultRingBlocks;
+    // Capture hands over this many blocks at once, as a sound server does with a longer fragment.
+    int32_t captureFragmentBlocks = 1;
 
     // Injected failures.
     bool failCreatePlaybackDevice = false;
@@ -41,6 +45,13 @@ public:
     bool stuckStatus = false;
     // While set, notifications wait in the rings until deliver() (the UI thread is busy).
     bool uiStalled = false;
+
+    // The sound server goes away: running devices fail with the reason (their streams rest, as a real
+    // backend's threads must), the device lists read empty and no stream opens until it comes back.
+    void loseServer(const std::string& reason);
+    void restoreServer() { serverGone_ = false; }
+    // Times the device lists were read again, as the engine does before it opens lost devices anew.
+    int32_t deviceRefreshes = 0;
 
     // Moves the virtual clock on, running the started devices; at every block end the pending
     // notifications are delivered unless the UI thread stalls.
@@ -67,7 +78,11 @@ public:
     std::unique_ptr<PlaybackDevice> CreatePlaybackDevice(const std::string& id) override;
     std::unique_ptr<CaptureDevice> CreateCaptureDevice(const std::string& id) override;
     int32_t CreateEvent(EventSink& sink) override { return hub_.createEvent(sink); }
-    void DestroyEvent(int32_t eventId) override { hub_.destroyEvent(eventId); }
+    void DestroyEvent(int32_t eventId) override;
+    void SetEventTimer(int32_t eventId, int64_t periodMicroseconds) override;
+    void RefreshDevices() override { ++deviceRefreshes; }
+    // Timer signals delivered so far.
+    int64_t timerSignals = 0;
     int64_t nowMicroseconds() override { return now_ * 1'000'000 / kTicksPerSecond; }
     void pause(int64_t microseconds) override { advance(microseconds * kTicksPerSecond / 1'000'000); }
 
@@ -79,7 +94,16 @@ private:
     friend class SimPlaybackDevice;
     friend class SimCaptureDevice;
 
+    struct Timer {
+        int32_t eventId;
+        int64_t period; // ticks
+        int64_t due;
+    };
+    void fireTimers();
+
     NotificationHub hub_;
+    std::vector<Timer> timers_;
+    bool serverGone_ = false;
     int64_t now_ = 0;
     int64_t captureFrame_ = 0; // frames captured since the first start, for the source
     std::vector<Stream*> streams_;

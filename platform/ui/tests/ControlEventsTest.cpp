@@ -230,6 +230,28 @@ TEST_F(ActiveForm, AMouseEventBelongsToTheControlUnderThePointerAlone) {
     EXPECT_EQ(frameClicks, 0);
 }
 
+// A picture hears the pointer leave it for the window or for a sibling, not for what is placed in it.
+TEST_F(ActiveForm, APictureHearsThePointerLeaveItButNotGoIntoItsOwnControls) {
+    ui::PictureBox pic(&form);
+    pic.Move(0, 0, 1500, 750);
+    ui::Label caption(pic.widget(), "7 100 000");
+    caption.Move(900, 0, 600, 255);
+    ui::Label beside(&form, "Freq");
+    beside.Move(1500, 0, 900, 255);
+    int left = 0;
+    pic.MouseLeave = [&] { ++left; };
+    show();
+    QTest::mouseMove(pic.widget(), QPoint(10, 30));
+    QTest::mouseMove(caption.widget(), QPoint(5, 5));
+    EXPECT_EQ(left, 0) << "the picture's own caption is still over the picture";
+    QTest::mouseMove(pic.widget(), QPoint(10, 30));
+    QTest::mouseMove(beside.widget(), QPoint(5, 5));
+    EXPECT_EQ(left, 1);
+    QTest::mouseMove(pic.widget(), QPoint(10, 30));
+    QTest::mouseMove(&form, QPoint(20, 80));
+    EXPECT_EQ(left, 2);
+}
+
 // The bare window hears the pointer over itself, in twips, and nothing of what lies over its controls,
 // whether they handle the move or not.
 TEST(FormMouseMove, TheFormHearsOnlyThePointerOverItself) {

@@ -1,8 +1,8 @@
-// The front panel's controls as its handlers see them, without Qt: a check box's value, the selected
-// button of an option group, a slider's position in its range, a dial's value, and each control's look.
-// Setting a value from code runs the control's handler when the value really changes, as a user's click
-// does, so the handlers' chains run in tests without widgets. The widgets mirror these and forward the
-// user's changes to them.
+// A panel's controls as its handlers see them, without Qt: a check box's value, the selected button of an
+// option group, a slider's position in its range, a dial's value, a list's entries, and each control's
+// look. Setting a value from code runs the control's handler when the value really changes, as a user's
+// click does, so the handlers' chains run in tests without widgets. The widgets mirror these
+// (platform/ui/PanelMirrors.h) and forward the user's changes to them.
 #pragma once
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace frontpanel {
+namespace ui {
 
 // Caption colours of the option buttons and check boxes: the chosen one and the others.
 inline constexpr int32_t kChosenColour = 0xFFFF00;
@@ -189,4 +189,4 @@ private:
     int32_t listIndex_ = -1;
 };
 
-} // namespace frontpanel
+} // namespace ui

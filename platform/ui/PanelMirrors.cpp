@@ -1,16 +1,14 @@
-// The widgets that show the front panel's controls.
-#include "frontpanel/PanelMirrors.h"
+// The widgets that show the panels' Qt-free controls.
+#include "platform/ui/PanelMirrors.h"
 
 #include <algorithm>
 #include <functional>
 
-namespace frontpanel {
+namespace ui {
 
-namespace {
+namespace mirrors {
 
-// The aspects every control shares; caption is how this kind of widget shows a caption.
-void applyLook(const PanelControl& model, ui::Control& widget, Aspect aspect,
-               const std::function<void(const std::string&)>& caption) {
+void applyLook(const PanelControl& model, Control& widget, Aspect aspect, const Caption& caption) {
     switch (aspect) {
     case Aspect::ForeColor:
         widget.setForeColor(model.ForeColor());
@@ -36,57 +34,39 @@ void applyLook(const PanelControl& model, ui::Control& widget, Aspect aspect,
     }
 }
 
-constexpr Aspect kLook[] = {Aspect::ForeColor, Aspect::Visible, Aspect::Enabled, Aspect::ToolTip,
-                            Aspect::Caption};
+} // namespace mirrors
 
-using Caption = std::function<void(const std::string&)>;
+namespace {
+
+using mirrors::applyLook;
+using mirrors::bindValued;
+using mirrors::Caption;
+using mirrors::kLook;
 
 // A control that shows its look alone.
-void bindLook(PanelControl& model, ui::Control& widget, const Caption& caption) {
+Unbind bindLook(PanelControl& model, Control& widget, const Caption& caption) {
     model.Mirror = [&model, &widget, caption](Aspect a) { applyLook(model, widget, a, caption); };
     for (const Aspect a : kLook)
         model.Mirror(a);
-}
-
-// A control with a value. `own` shows the value and the aspects of its kind (the first of them before the
-// look) and says whether it took the aspect; the rest is the look. The widget's event hands the user's value
-// back; then the widget shows the model's value.
-template <class Model, class Widget, class Own>
-Unbind bindValued(Model& model, Widget& widget, ui::Handler Widget::*event,
-                  std::initializer_list<Aspect> first, Own own, const Caption& caption,
-                  ui::Handler handBack) {
-    model.Mirror = [&model, &widget, own, caption](Aspect a) {
-        if (!own(a)) applyLook(model, widget, a, caption);
-    };
-    for (const Aspect a : first)
-        model.Mirror(a);
-    for (const Aspect a : kLook)
-        model.Mirror(a);
-    widget.*event = std::move(handBack);
-    model.Mirror(Aspect::Value);
-    return [&model, &widget, event] {
-        model.Mirror = {};
-        widget.*event = {};
-    };
+    return [&model] { model.Mirror = {}; };
 }
 
 } // namespace
 
-Unbind mirror(PanelCheckBox& model, ui::CheckBox& widget) {
+Unbind mirror(PanelCheckBox& model, CheckBox& widget) {
     const auto own = [&model, &widget](Aspect a) {
         if (a != Aspect::Value) return false;
         widget.setValue(model.Value());
         return true;
     };
     return bindValued(
-        model, widget, &ui::CheckBox::Click, {}, own,
-        [&widget](const std::string& c) { widget.setCaption(c); },
+        model, widget, &CheckBox::Click, {}, own, [&widget](const std::string& c) { widget.setCaption(c); },
         [&model, &widget] { model.setValue(widget.Value()); });
 }
 
-Unbind mirror(PanelOptionGroup& model, ui::ControlArray<ui::OptionButton>& widgets) {
+Unbind mirror(PanelOptionGroup& model, ControlArray<OptionButton>& widgets) {
     for (int16_t i = 0; i < model.Count(); ++i) {
-        ui::OptionButton& widget = widgets[i];
+        OptionButton& widget = widgets[i];
         bindLook(model[i], widget, [&widget](const std::string& c) { widget.setCaption(c); });
     }
     model.MirrorSelection = [&widgets](int16_t previous, int16_t now) {
@@ -105,7 +85,7 @@ Unbind mirror(PanelOptionGroup& model, ui::ControlArray<ui::OptionButton>& widge
     };
 }
 
-Unbind mirror(PanelSlider& model, ui::Slider& widget) {
+Unbind mirror(PanelSlider& model, Slider& widget) {
     const auto own = [&model, &widget](Aspect a) {
         if (a == Aspect::Range) {
             // The model holds its position within the new range already; the widget's own holding
@@ -123,32 +103,19 @@ Unbind mirror(PanelSlider& model, ui::Slider& widget) {
         }
         return true;
     };
-    return bindValued(model, widget, &ui::Slider::Change, {Aspect::Range}, own, {},
+    return bindValued(model, widget, &Slider::Change, {Aspect::Range}, own, {},
                       [&model, &widget] { model.setValue(widget.Value()); });
 }
 
-Unbind mirror(PanelDial& model, dial::Dial& widget) {
-    const auto own = [&model, &widget](Aspect a) {
-        if (a == Aspect::Range) {
-            widget.setLowerLimit(model.LowerLimit());
-            widget.setUpperLimit(model.UpperLimit());
-        } else if (a == Aspect::Value) {
-            widget.setValue(model.Value());
-        } else {
-            return false;
-        }
-        return true;
-    };
-    return bindValued(model, widget, &dial::Dial::Changing, {Aspect::Range}, own, {},
-                      [&model, &widget] { model.setValue(widget.Value()); });
+Unbind mirror(PanelControl& model, Label& widget) {
+    return bindLook(model, widget, [&widget](const std::string& c) { widget.setCaption(c); });
 }
 
-Unbind mirror(PanelControl& model, ui::Label& widget) {
-    bindLook(model, widget, [&widget](const std::string& c) { widget.setCaption(c); });
-    return [&model] { model.Mirror = {}; };
+Unbind mirror(PanelControl& model, Frame& widget) {
+    return bindLook(model, widget, [&widget](const std::string& c) { widget.setCaption(c); });
 }
 
-Unbind mirror(PanelList& model, ui::ListControl& widget) {
+Unbind mirror(PanelList& model, ListControl& widget) {
     const auto own = [&model, &widget](Aspect a) {
         if (a == Aspect::Items) {
             widget.Clear();
@@ -163,11 +130,11 @@ Unbind mirror(PanelList& model, ui::ListControl& widget) {
         }
         return true;
     };
-    return bindValued(model, widget, &ui::ListControl::Click, {Aspect::Items}, own, {},
+    return bindValued(model, widget, &ListControl::Click, {Aspect::Items}, own, {},
                       [&model, &widget] { model.setListIndex(widget.ListIndex()); });
 }
 
-Unbind mirrorShown(PanelControl& model, ui::Label& widget) {
+Unbind mirrorShown(PanelControl& model, Label& widget) {
     model.Mirror = [&model, &widget](Aspect a) {
         if (a == Aspect::Visible || a == Aspect::Enabled) applyLook(model, widget, a, {});
     };
@@ -176,4 +143,4 @@ Unbind mirrorShown(PanelControl& model, ui::Label& widget) {
     return [&model] { model.Mirror = {}; };
 }
 
-} // namespace frontpanel
+} // namespace ui

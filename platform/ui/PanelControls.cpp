@@ -1,12 +1,12 @@
-// The front panel's controls without Qt.
-#include "frontpanel/PanelControls.h"
+// A panel's controls without Qt.
+#include "platform/ui/PanelControls.h"
 
 #include <algorithm>
 
 #include "platform/runtime/Convert.h"
 #include "platform/runtime/RuntimeError.h"
 
-namespace frontpanel {
+namespace ui {
 
 void PanelControl::setForeColor(int32_t bgr) {
     foreColor_ = bgr;
@@ -214,4 +214,4 @@ void PanelList::setListIndex(int32_t index) {
     if (Click) Click();
 }
 
-} // namespace frontpanel
+} // namespace ui

@@ -1,0 +1,114 @@
+// Stored files as one more text-mode copy leaves them: a settings file and the band plan in use whose
+// lines end in CR CR LF start the saved receiver on the saved band, and the close keeps every value.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/EndToEnd.h"
+#include "e2e/Gestures.h"
+#include "e2e/harness/TestBand.h"
+
+namespace e2e {
+namespace {
+
+using StoredFiles = EndToEnd;
+
+constexpr int64_t kSubBandHz = 7'040'000;
+constexpr int64_t kPresetHz = 7'050'000;
+constexpr int64_t kAudioHz = 1000;
+// The band's sub-band, in use at the start, plays this station as 1000 Hz.
+constexpr int64_t kStationHz = stationHz(kSubBandHz, Sideband::Usb, kAudioHz);
+
+std::string crCrLf(const std::string& crlf) {
+    std::string out;
+    for (const char c : crlf) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// Every key line of the file by section and name, CRs around each line taken off as the program takes
+// them, a name that appears twice in a section written down twice.
+using Keys = std::multimap<std::pair<std::string, std::string>, std::string>;
+Keys keysOf(const std::string& text) {
+    Keys keys;
+    std::string section;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        while (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        while (!line.empty() && line.front() == '\r')
+            line.erase(0, 1);
+        if (!line.empty() && line.front() == '[') {
+            section = line.substr(1, line.find(']') - 1);
+            continue;
+        }
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            keys.emplace(std::make_pair(section, line.substr(0, eq)), line.substr(eq + 1));
+    }
+    return keys;
+}
+
+// Each key of the file as it was is in the file after the close once, and holds its value unless the run
+// sets it from the receiver (the names listed); the keys the close adds are new lines.
+void expectEveryValueKept(const std::string& before, const std::string& after, const std::string& what,
+                          const std::vector<std::string>& setByTheRun = {}) {
+    const Keys was = keysOf(before), now = keysOf(after);
+    for (const auto& [name, value] : was) {
+        const std::string where = what + " [" + name.first + "] " + name.second;
+        EXPECT_EQ(now.count(name), 1u) << where;
+        const auto it = now.find(name);
+        if (it == now.end() || std::find(setByTheRun.begin(), setByTheRun.end(),
+                                         name.first + "/" + name.second) != setByTheRun.end())
+            continue;
+        EXPECT_EQ(it->second, value) << where;
+    }
+}
+
+// What the close writes from the receiver's state into the band in use: that the band is the current one
+// at its index, and the sub-band's selection and settings as the receiver holds them.
+const std::vector<std::string> kSetByTheRun{
+    "MainBand/Active",        "MainBand/Index",     "MainBand/ActiveSubBand",
+    "SubBand.0/ActivePreset", "SubBand.0/TuneStep", "SubBand.0/FilterHi",
+    "SubBand.0/FilterLo",     "SubBand.0/AGCMode",  "SubBand.0/NotchMode"};
+
+TEST_F(StoredFiles, SettingsAndABandPlanWithCrCrLfLinesStartTheSavedReceiverAndKeepEveryValue) {
+    const std::string plan = crCrLf(testBandPlan(kSubBandHz, Sideband::Usb, kPresetHz, Sideband::Usb));
+    const std::string settings = crCrLf(testBandSettings());
+    sandbox_.addBandPlan(kTestBandFile, plan);
+    sandbox_.writeSettings(settings);
+    auto program = start(); // on the caption of model 13, the model saved
+    ASSERT_TRUE(main_);
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    // AutoStartSDR=True, read as such, switches the receiver on by itself.
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "optPwr_click : End")) << "never switched on";
+    {
+        const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
+        EXPECT_TRUE(waitForTone(servers_->folder(), kAudioHz))
+            << "the band's sub-band does not play the station";
+    }
+    photograph(*main_, "stored-files-crcrlf");
+
+    std::string why;
+    const auto closed = offAndClose(screen(), *main_, sandbox_, *program, &why);
+    ASSERT_TRUE(closed) << "the program did not end after \"&Close\": " << why;
+    EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+    const std::string savedSettings = readFile(sandbox_.settingsFile());
+    const std::string savedPlan = readFile(sandbox_.home() / kTestBandFile);
+    expectEveryValueKept(settings, savedSettings, "settings");
+    expectEveryValueKept(plan, savedPlan, "band plan", kSetByTheRun);
+    // The lines whose values stayed keep their own bytes.
+    for (const char* line : {"\nSDRModelNo=13\r\r\n", "\nAutoStartSDR=True\r\r\n"})
+        EXPECT_NE(savedSettings.find(line), std::string::npos) << line;
+    for (const char* line : {"\nFreqMin=7000000\r\r\n", "\nCaption=40m\r\r\n"})
+        EXPECT_NE(savedPlan.find(line), std::string::npos) << line;
+}
+
+} // namespace
+} // namespace e2e
