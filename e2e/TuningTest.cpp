@@ -298,14 +298,18 @@ protected:
     }
 
     void report(const std::vector<Outcome>& outcomes) {
-        std::printf("%-24s %-10s %-10s %7s %7s %7s %7s %-10s\n", "path", "readout", "expected", "wanted",
-                    "mirror", "marker", "peak", "clicked");
+        // The strongest tone heard, the station's level at 1 kHz and its mirror's (dB), and the marker's
+        // column with the station's peak beside it.
+        std::printf("%-24s %-10s %-10s %7s %7s %7s %7s %7s %-10s\n", "path", "readout", "expected", "tone Hz",
+                    "wanted", "mirror", "marker", "peak", "clicked");
         for (const Outcome& o : outcomes) {
-            const auto db = [](const std::optional<Heard>& h) {
-                return h ? std::to_string(static_cast<int>(std::lround(h->audioDb))) : std::string("-");
+            const auto text = [](const std::optional<Heard>& h, auto of) {
+                return h ? std::to_string(static_cast<int>(std::lround(of(*h)))) : std::string("-");
             };
-            std::printf("%-24s %-10s %-10s %7s %7s %7d %7d %-10s\n", o.name.c_str(), o.readout.c_str(),
-                        o.expected.c_str(), db(o.wanted).c_str(), db(o.mirror).c_str(), o.marker.value_or(-1),
+            const auto db = [](const Heard& h) { return h.audioDb; };
+            std::printf("%-24s %-10s %-10s %7s %7s %7s %7d %7d %-10s\n", o.name.c_str(), o.readout.c_str(),
+                        o.expected.c_str(), text(o.wanted, [](const Heard& h) { return h.tone.hz; }).c_str(),
+                        text(o.wanted, db).c_str(), text(o.mirror, db).c_str(), o.marker.value_or(-1),
                         o.peak.value_or(-1), o.afterClick.c_str());
         }
         std::fflush(stdout);
@@ -380,15 +384,23 @@ TEST_F(Tuning, ASubBandAndPresetsBelowAtAndAboveTheLoAreHeardWhereTheReadoutSays
     ASSERT_TRUE(main_);
     // On the LO a station's mirror on the capture's view would stand where the other sideband does.
     click(spectrumSource(1));
-    std::vector<Outcome> outcomes;
-    const auto path = [&](const ui::DesignPath& control, const std::string& name, int64_t hz, Sideband s) {
-        click(control);
-        outcomes.push_back(check(name, hz, s, true, [&] { click(control); }));
+    struct Path {
+        ui::DesignPath control;
+        std::string name;
+        int64_t hz;
+        Sideband sideband;
     };
-    path(subBand40m(), "sub-band at the LO", kSoftRockLoHz, Sideband::Lsb);
-    path(preset(0), "preset above the LO", kAboveHz, Sideband::Usb);
-    path(preset(1), "preset below the LO", kBelowHz, Sideband::Lsb);
-    path(preset(2), "preset at the LO", kSoftRockLoHz, Sideband::Usb);
+    const Path paths[] = {
+        {subBand40m(), "sub-band at the LO", kSoftRockLoHz, Sideband::Lsb},
+        {preset(0), "preset above the LO", kAboveHz, Sideband::Usb},
+        {preset(1), "preset below the LO", kBelowHz, Sideband::Lsb},
+        {preset(2), "preset at the LO", kSoftRockLoHz, Sideband::Usb},
+    };
+    std::vector<Outcome> outcomes;
+    for (const Path& p : paths) {
+        click(p.control);
+        outcomes.push_back(check(p.name, p.hz, p.sideband, true, [&] { click(p.control); }));
+    }
     report(outcomes);
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 }
