@@ -1,5 +1,6 @@
 // The DRM decoder as the receiver starts and closes it, with a stand-in decoder: a script that writes down
-// its arguments and becomes the process-watch tests' probe, which shows windows on the run's X server.
+// its arguments and becomes the process-watch tests' probe, which shows windows on the run's X server; and
+// a decoder that shows nothing and never ends, which does not outlive the receiver.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -100,6 +101,18 @@ bool waitForStarts(const Sandbox& sandbox, size_t n, std::chrono::milliseconds b
         if (static_cast<size_t>(starts) >= n) return true;
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(20ms);
+    }
+}
+
+// Chooses DRM until the trace holds the decoder's second start: a click that lands while the last mode
+// click's handler still runs is ignored, and the user goes through the other mode and chooses again.
+bool chooseDrmAgain(Screen& screen, const WindowOnScreen& w, const Sandbox& sandbox, int16_t other) {
+    const auto enterBy = std::chrono::steady_clock::now() + kBound;
+    for (;;) {
+        clickControl(screen, w, design::modeButton(kModeDRM));
+        if (waitForStarts(sandbox, 2, 3s)) return true;
+        if (std::chrono::steady_clock::now() > enterBy) return false;
+        clickControl(screen, w, design::modeButton(other));
     }
 }
 
@@ -245,13 +258,8 @@ TEST_F(Drm, DecoderStartsOnDrmClosesOnLeavingItAndOneThatCannotRunGivesAMessage)
     ::kill(decoderPid, SIGKILL);
     ASSERT_TRUE(waitUntilEnded(decoderPid));
     fs::permissions(decoder, fs::perms::owner_read | fs::perms::owner_write);
-    const auto enterBy = std::chrono::steady_clock::now() + kBound;
-    for (;;) {
-        clickControl(screen(), *main_, design::modeButton(kModeDRM));
-        if (waitForStarts(sandbox_, 2, 3s)) break;
-        ASSERT_LT(std::chrono::steady_clock::now(), enterBy) << "choosing DRM again never ran the start";
-        clickControl(screen(), *main_, design::modeButton(other));
-    }
+    ASSERT_TRUE(chooseDrmAgain(screen(), *main_, sandbox_, other))
+        << "choosing DRM again never ran the start";
     const std::string cannotRun =
         "NerixSDR\t0\tDREAM program located at : " + decoder.string() + "\\r\\n failed to execute";
     EXPECT_TRUE(waitForLine(sandbox_.root() / "dialogs", cannotRun, kBound))
@@ -301,6 +309,85 @@ TEST_F(Drm, TheDecodersMainWindowTakesTheStyleChosenForIt) {
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
         EXPECT_EQ(sandbox.dialogs(), std::vector<std::string>{});
     }
+}
+
+// Whether the process has ended: gone, or a zombie no one has reaped yet.
+bool ended(pid_t pid) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z' ||
+           stat[close + 2] == 'X';
+}
+
+// Waits within the bound until the process has ended.
+bool waitForEnd(pid_t pid, std::chrono::milliseconds bound = kBound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!ended(pid)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// A decoder that shows no window and takes no notice of anything: asking its windows to close asks
+// nothing, so leaving DRM ends the process itself, and so does "&Close" for the one started after.
+TEST_F(Drm, ADecoderThatShowsNothingAndNeverEndsEndsWithDrmAndWithTheReceiver) {
+    const fs::path decoder = sandbox_.root() / "silent" / "dream";
+    const fs::path pids = sandbox_.root() / "silent-pids";
+    fs::create_directories(decoder.parent_path());
+    writeFile(decoder, "#!/bin/sh\necho $$ >> '" + pids.string() + "'\nexec sleep 100000\n");
+    fs::permissions(decoder, fs::perms::owner_all);
+    // The decoders started; whatever the test's end, none outlives it.
+    struct Started : std::vector<pid_t> {
+        ~Started() {
+            for (const pid_t p : *this)
+                ::kill(p, SIGKILL);
+        }
+    } started;
+    const auto waitForStart = [&](size_t n) {
+        const auto deadline = std::chrono::steady_clock::now() + kBound;
+        while (fileLines(pids).size() < n && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(20ms);
+        const auto lines = fileLines(pids);
+        if (lines.size() < n) return false;
+        started.push_back(std::stoi(lines[n - 1]));
+        return true;
+    };
+    sandbox_.writeSettings(
+        softRockSettings(true, "DRM.RunDreamOnDRM=True\r\nDRM.PathToDream=" + decoder.string() +
+                                   "\r\nDRM.DreamCloseOnModeChange=True\r\n"
+                                   "DRM.DreamCloseOnExit=True\r\n"));
+    auto program = start();
+    ASSERT_TRUE(main_);
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+
+    clickControl(screen(), *main_, design::modeButton(kModeDRM));
+    ASSERT_TRUE(waitForStart(1)) << "the decoder did not start";
+    // The DRM click's handler goes on for a while after the start, and ignores a mode click meanwhile;
+    // the two other modes are clicked in turn until the decoder has ended, as in the test above.
+    const auto leaveBy = std::chrono::steady_clock::now() + kBound;
+    int16_t other = kModeLSB;
+    do {
+        clickControl(screen(), *main_, design::modeButton(other));
+        other = other == kModeLSB ? kModeUSB : kModeLSB;
+    } while (!waitForEnd(started[0], 1500ms) && std::chrono::steady_clock::now() < leaveBy);
+    EXPECT_TRUE(ended(started[0])) << "leaving DRM left the decoder running";
+
+    ASSERT_TRUE(chooseDrmAgain(screen(), *main_, sandbox_, other))
+        << "choosing DRM again never ran the start";
+    ASSERT_TRUE(waitForStart(2)) << "the second decoder did not start";
+    EXPECT_TRUE(clickPower(screen(), *main_, sandbox_, design::kPowerOff));
+    std::optional<int> status;
+    // "&Close" may come while the DRM click's handler still pumps, which does not take it; the user clicks
+    // it again.
+    for (int i = 0; i < 5 && !status; ++i) {
+        clickControl(screen(), *main_, design::powerButton(design::kPowerClose));
+        status = program->waitForEnd(5s);
+    }
+    ASSERT_TRUE(status) << "the program did not end after \"&Close\"";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    EXPECT_TRUE(waitForEnd(started[1])) << "the decoder outlived the receiver";
+    EXPECT_EQ(sandbox_.dialogs(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -1,21 +1,36 @@
 // The "Hamlib" model on Hamlib's network rig (rig 2), which tunes whatever rig a rigctld on
-// 127.0.0.1:4532 serves. A tuning step on the readout goes on while no daemon listens, and once one does,
-// each step reaches its rig: rigctl reads the frequency the program keeps as its tuned one.
+// 127.0.0.1:4532 serves. Each test runs its rigctld and the program in a network of the test's own, so a
+// rigctld the machine runs already does not stand in its way. A rig that does not answer, because no
+// daemon listens or because the daemon was stopped, holds no click and loses no tuning: the user is told
+// once, and the rig ends on the readout's frequency once it answers again.
+#include <signal.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "e2e/Gestures.h"
+#include "platform/process/testing/PrivateNetwork.h"
 
 namespace e2e {
 namespace {
 
 namespace design = mainwindow::design;
-
-using Hamlib = EndToEnd;
+using process::testing::PrivateNetwork;
 
 constexpr int kRigPort = 4532;
 // The rig list has no row for rig 2, so the caption's parentheses stay empty.
 const std::string kHamlibCaption = "NerixSDR - Hamlib ()";
+// The model has no IF, so the rig is tuned to the readout's frequency.
+constexpr long long kStepHz = 1'000; // the 1 kHz digit's step
+// A click the window takes longer than this to answer is one the user waits for.
+constexpr auto kAnswerBound = 600ms;
+// Hamlib waits for a daemon that stopped for seconds at a time before it gives up, and the program tries
+// a frequency not taken again every two seconds.
+constexpr auto kRigBound = 60s;
+const std::string kNoAnswer = "NerixSDR\t48\tThe Hamlib rig does not answer: ";
 
 // The rig's frequency in hertz as rigctl reads it; -1 when it cannot.
 long long rigFrequency() {
@@ -29,60 +44,193 @@ long long rigFrequency() {
     }
 }
 
-// Waits within the bound until the rig's frequency is no longer the one given.
-long long rigFrequencyOtherThan(long long old) {
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
+// The rig's frequency once it stays put: the same on three reads in a row; -1 when it does not within the
+// bound.
+long long settledRigFrequency() {
+    const auto deadline = std::chrono::steady_clock::now() + kRigBound;
+    long long last = -1;
+    int same = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const long long f = rigFrequency();
+        same = f == last && f > 0 ? same + 1 : 0;
+        if (same == 2) return f;
+        last = f;
+        std::this_thread::sleep_for(300ms);
+    }
+    return -1;
+}
+
+// Waits within the bound until the rig is on the frequency; the last frequency read.
+long long waitForRigOn(long long hertz) {
+    const auto deadline = std::chrono::steady_clock::now() + kRigBound;
     for (;;) {
         const long long f = rigFrequency();
-        if ((f != old && f != -1) || std::chrono::steady_clock::now() > deadline) return f;
-        std::this_thread::sleep_for(100ms);
+        if (f == hertz || std::chrono::steady_clock::now() > deadline) return f;
+        std::this_thread::sleep_for(200ms);
     }
 }
 
-TEST_F(Hamlib, ReadoutStepsGoOnWithoutADaemonAndReachTheNetworkRigOnceOneListens) {
-    std::string why;
-    if (const std::string missing = missingPrograms({"rigctld", "rigctl"}); !missing.empty())
-        why = "not installed: " + missing;
-    else if (RigServer::portTaken(kRigPort))
-        why = "port " + std::to_string(kRigPort) + " is taken by another program";
-    if (!why.empty()) {
-        if (underCi()) FAIL() << "the Hamlib run needs rigctld under CI=true: " << why;
-        GTEST_SKIP() << "Hamlib run skipped: " << why;
+size_t countStartingWith(const std::vector<std::string>& lines, const std::string& start) {
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(),
+                                             [&](const std::string& l) { return l.starts_with(start); }));
+}
+
+// Waits within the bound until the user has been told the rig does not answer.
+bool waitUntilTold(const Sandbox& sandbox) {
+    const auto deadline = std::chrono::steady_clock::now() + kRigBound;
+    while (countStartingWith(sandbox.dialogs(), kNoAnswer) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(100ms);
     }
-    sandbox_.writeSettings(
-        "[frmMain]\r\nSDRModelNo=18\r\nAutoStartSDR=True\r\n[RXModel.Hamlib]\r\nRigNo=2\r\n");
-    auto program = start({"trace"}, kHamlibCaption);
+    return true;
+}
+
+class Hamlib : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (const std::string missing = missingPrograms({"rigctld", "rigctl"}); !missing.empty()) {
+            if (underCi()) FAIL() << "the Hamlib run needs rigctld under CI=true: not installed: " << missing;
+            GTEST_SKIP() << "Hamlib run skipped: not installed: " << missing;
+        }
+        network_ = std::make_unique<PrivateNetwork>();
+        if (!network_->entered())
+            GTEST_SKIP() << "Hamlib run skipped: no network of its own: " << network_->why();
+        ASSERT_FALSE(RigServer::portTaken(kRigPort)) << "port 4532 is taken inside the test's own network";
+    }
+
+    std::unique_ptr<Program> startOnTheRig() {
+        sandbox_.writeSettings(
+            "[frmMain]\r\nSDRModelNo=18\r\nAutoStartSDR=True\r\n[RXModel.Hamlib]\r\nRigNo=2\r\n");
+        auto program = start({"trace"}, kHamlibCaption);
+        EXPECT_TRUE(main_);
+        EXPECT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+        // A click on the 1 kHz digit holds the step there; each notch of the wheel is one step.
+        clickControl(screen(), *main_, digit());
+        return program;
+    }
+
+    static ui::DesignPath digit() { return design::readoutDigit(frontpanel::design::kDigit1kHz); }
+
+    // One notch up, and how long the window took to answer it. The wheel's handler pumps the event loop
+    // once and drops a notch that comes meanwhile, so the user's next notch comes a moment later.
+    std::chrono::milliseconds step() {
+        wheelControl(screen(), *main_, digit(), 1);
+        const auto answered = screen().answerTime(*main_, kBound);
+        EXPECT_TRUE(answered) << "the window did not answer a step within " << kBound.count() << " ms";
+        std::this_thread::sleep_for(500ms);
+        return answered.value_or(kBound);
+    }
+
+    // What the program wrote to its standard error.
+    std::string standardError() const { return readFile(sandbox_.root() / "stderr"); }
+
+    // Hamlib's own words are in the trace, and none reached standard error.
+    void expectHamlibInTheTraceOnly() {
+        const auto trace = sandbox_.trace();
+        EXPECT_TRUE(std::ranges::any_of(trace, [](const std::string& l) {
+            return l.find("rig_open") != l.npos;
+        })) << "no line of Hamlib's in the trace";
+        const std::string errors = standardError();
+        EXPECT_EQ(errors.find("rig_open"), std::string::npos) << errors.substr(0, 2000);
+        EXPECT_EQ(errors.find("netrigctl"), std::string::npos) << errors.substr(0, 2000);
+    }
+
+    std::unique_ptr<PrivateNetwork> network_;
+};
+
+TEST_F(Hamlib, ATuningNoDaemonTakesIsToldOnceAndReachesTheRigOnceADaemonListens) {
+    auto program = startOnTheRig();
     ASSERT_TRUE(main_);
-    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    // No daemon listens: the step is kept, and the window answers at once.
+    EXPECT_LE(step(), kAnswerBound);
+    ASSERT_TRUE(waitUntilTold(sandbox_)) << "the user was not told";
 
-    // A click on the 1 kHz digit holds the step there; each notch of the wheel is one step.
-    const auto digit = design::readoutDigit(frontpanel::design::kDigit1kHz);
-    clickControl(screen(), *main_, digit);
-    wheelControl(screen(), *main_, digit, 1);
-    // No daemon listens: the step is taken without a message and the window answers the next click.
-    main_ = chooseLayout(screen(), kHamlibCaption, *main_, design::kLayoutFull);
-    ASSERT_TRUE(main_) << "the window stopped answering after a step with no daemon";
-
+    // Once one listens, the kept frequency reaches its rig without another step.
     const RigServer rig(kRigPort);
-    const long long daemonsOwn = rigFrequency();
-    ASSERT_GT(daemonsOwn, 0) << "rigctl could not read the rig";
-    wheelControl(screen(), *main_, digit, 1);
-    const long long first = rigFrequencyOtherThan(daemonsOwn);
-    ASSERT_NE(first, daemonsOwn) << "the step never reached the rig";
-    wheelControl(screen(), *main_, digit, 1);
-    const long long second = rigFrequencyOtherThan(first);
-    EXPECT_EQ(second - first, 1000) << "one step of the 1 kHz digit";
+    const std::string took = "clsHamlib.SetFrequency: the rig took ";
+    long long kept = -1;
+    const auto deadline = std::chrono::steady_clock::now() + kRigBound;
+    while (kept < 0 && std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& line : sandbox_.trace())
+            if (line.starts_with(took)) kept = std::stoll(line.substr(took.size()));
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_GT(kept, 0) << "the kept frequency never reached the rig";
+    EXPECT_EQ(rigFrequency(), kept);
+    EXPECT_LE(step(), kAnswerBound);
+    EXPECT_EQ(waitForRigOn(kept + kStepHz), kept + kStepHz);
     photograph(*main_, "hamlib-readout-after-steps");
 
     std::string stall;
     const auto status = offAndClose(screen(), *main_, sandbox_, *program, &stall);
     ASSERT_TRUE(status) << "the program did not end after \"&Close\": " << stall;
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status << "; stderr:\n"
-                                                                 << readFile(sandbox_.root() / "stderr");
-    // The readout's frequency, kept in tenths of a hertz, is the rig's.
+                                                                 << standardError();
+    // The readout's frequency, kept in tenths of a hertz, is the rig's: so the one kept was the readout's.
     const auto saved = iniSection(sandbox_.settingsFile(), "RXModel.Hamlib");
-    EXPECT_EQ(saved.count("TunedFrequency") ? saved.at("TunedFrequency") : "", std::to_string(second * 10));
-    EXPECT_EQ(sandbox_.dialogs(), std::vector<std::string>{});
+    EXPECT_EQ(saved.count("TunedFrequency") ? saved.at("TunedFrequency") : "",
+              std::to_string((kept + kStepHz) * 10));
+    const auto dialogs = sandbox_.dialogs();
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(countStartingWith(dialogs, kNoAnswer), 1u) << (dialogs.empty() ? "" : dialogs[0]);
+    expectHamlibInTheTraceOnly();
+}
+
+TEST_F(Hamlib, ADaemonStoppedMidTuningHoldsNoClickAndGetsTheReadoutsFrequencyWhenItGoesOn) {
+    RigServer rig(kRigPort);
+    auto program = startOnTheRig();
+    ASSERT_TRUE(main_);
+    const long long start = settledRigFrequency();
+    ASSERT_GT(start, 0) << "the rig's frequency does not settle";
+    EXPECT_LE(step(), kAnswerBound);
+    ASSERT_EQ(waitForRigOn(start + kStepHz), start + kStepHz) << "the rig is not tuned";
+    const size_t stderrBefore = standardError().size();
+
+    ASSERT_EQ(::kill(rig.pid(), SIGSTOP), 0);
+    constexpr int kSteps = 4;
+    std::vector<long long> answers;
+    for (int i = 0; i < kSteps; ++i) {
+        answers.push_back(step().count());
+        EXPECT_LE(answers.back(), kAnswerBound.count()) << "step " << i;
+    }
+    std::cout << "window answers (ms) with the daemon stopped:";
+    for (const long long a : answers)
+        std::cout << ' ' << a;
+    std::cout << "\n";
+    EXPECT_TRUE(waitUntilTold(sandbox_)) << "the user was not told";
+
+    ASSERT_EQ(::kill(rig.pid(), SIGCONT), 0);
+    const long long readout = start + (1 + kSteps) * kStepHz;
+    const long long ended = waitForRigOn(readout);
+    EXPECT_EQ(ended, readout) << "the rig did not end on the readout's frequency";
+    std::cout << "standard error bytes over " << kSteps << " steps: " << standardError().size() - stderrBefore
+              << "\n";
+    const auto dialogs = sandbox_.dialogs();
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(countStartingWith(dialogs, kNoAnswer), 1u) << "told once while the daemon was stopped";
+
+    // A close while the daemon is stopped and a tuning waits for it does not wait for the rig.
+    ASSERT_EQ(::kill(rig.pid(), SIGSTOP), 0);
+    EXPECT_LE(step(), kAnswerBound);
+    const auto closing = std::chrono::steady_clock::now();
+    std::string stall;
+    const auto status = offAndClose(screen(), *main_, sandbox_, *program, &stall);
+    std::cout << "Off and close with the daemon stopped: "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                       closing)
+                     .count()
+              << " ms\n";
+    ::kill(rig.pid(), SIGCONT);
+    ASSERT_TRUE(status) << "the program did not end after \"&Close\": " << stall;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status << "; stderr:\n"
+                                                                 << standardError();
+    // The readout's frequency, kept in tenths of a hertz, is a step past the rig's.
+    const auto saved = iniSection(sandbox_.settingsFile(), "RXModel.Hamlib");
+    EXPECT_EQ(saved.count("TunedFrequency") ? saved.at("TunedFrequency") : "",
+              std::to_string((ended + kStepHz) * 10));
+    expectHamlibInTheTraceOnly();
 }
 
 } // namespace

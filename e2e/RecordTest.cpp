@@ -1,8 +1,17 @@
 // Recording as a user does: a recording with one tuning step in it is saved under a name of the test's,
-// read by an outside WAV reader with its frequency log, loaded again and played with a silent antenna.
+// read by an outside WAV reader with its frequency log, loaded again and played with a silent antenna; and
+// Record on a full disk, which says why and leaves nothing behind.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -276,6 +285,103 @@ TEST_F(Record, APlayedRecordingIsHeardWhole) {
     EXPECT_LT(h.end + 0.5, heard.seconds()) << "the tone was still sounding when listening ended";
     std::printf("played %.3f s of a %.3f s recording, from %.3f s to %.3f s; longest silence %.3f s\n",
                 h.sounding, recorded, h.start, h.end, h.longestGap);
+}
+
+// A folder on a file system of a few kilobytes, filled to the last byte, in a mount namespace of the test's
+// own, so the machine never sees it; the program started from this thread sees it too. Only root may
+// mount: elsewhere ready() is false and why() says so.
+class FullFolder {
+public:
+    explicit FullFolder(const fs::path& folder) : folder_(folder) {
+        fs::create_directories(folder);
+        machine_ = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
+        if (machine_ < 0 || ::unshare(CLONE_NEWNS) != 0) {
+            why_ = std::string("no mount namespace of the test's own: ") + std::strerror(errno);
+            return;
+        }
+        entered_ = true;
+        // Nothing mounted here reaches the machine's namespace.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k") != 0) {
+            why_ = std::string("cannot mount a small file system: ") + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+        std::ofstream filler(folder / "filler", std::ios::binary);
+        const std::string block(1024, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+    ~FullFolder() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+        if (entered_) ::setns(machine_, CLONE_NEWNS);
+        if (machine_ >= 0) ::close(machine_);
+    }
+    FullFolder(const FullFolder&) = delete;
+    FullFolder& operator=(const FullFolder&) = delete;
+
+    bool ready() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    // The file names in the folder.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            names.push_back(entry.path().filename().string());
+        std::ranges::sort(names);
+        return names;
+    }
+
+private:
+    fs::path folder_;
+    int machine_ = -1;
+    bool entered_ = false, mounted_ = false;
+    std::string why_;
+};
+
+// The recording-file error window's text box and OK button, as its design places them (twips).
+constexpr ui::PixelRect kErrorText{ui::designPixels(120), ui::designPixels(120), ui::designPixels(5775),
+                                   ui::designPixels(1095)};
+constexpr ui::PixelRect kErrorOk{ui::designPixels(2400), ui::designPixels(1440), ui::designPixels(1215),
+                                 ui::designPixels(375)};
+
+TEST_F(Record, OnAFullDiskRecordSaysWhyAndLeavesNoTemporaryRecording) {
+    const fs::path folder = sandbox_.root() / "recordings";
+    const FullFolder full(folder);
+    if (!full.ready()) GTEST_SKIP() << "no full disk to record on: " << full.why();
+    sandbox_.writeSettings(softRockSettings(true, "SaveRecordingsPath=" + folder.string() + "\r\n"));
+    auto program = start();
+    ASSERT_TRUE(main_);
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+
+    clickRecorder(transport::kRecord);
+    const auto error = screen().waitFor("Recording File Error", kBound);
+    ASSERT_TRUE(error) << "no recording-file error window";
+    photograph(*error, "record-full-disk");
+    // The window's text, copied as a user copies it.
+    screen().click(*error, kErrorText.centreX(), kErrorText.centreY());
+    screen().keyDown(keysym::kControlL);
+    screen().key('a');
+    screen().key('c');
+    screen().keyUp(keysym::kControlL);
+    // Once the program has answered after the keys, it has put the text on the clipboard.
+    ASSERT_TRUE(screen().answerTime(*error, kBound)) << "the program did not take the keys";
+    auto text = screen().clipboardText(kBound);
+    ASSERT_TRUE(text) << "the error window's text could not be copied";
+    std::erase(*text, '\r');
+    const std::string path = (folder / "~NerixWAV.TMP").string();
+    EXPECT_EQ(*text,
+              "Unable to Create Temporary File " + path +
+                  "\n Another application may be using the file\nClose the file in the other application"
+                  "\nDisk full");
+    EXPECT_EQ(full.files(), std::vector<std::string>{"filler"}) << "a temporary recording was left behind";
+
+    screen().click(*error, kErrorOk.centreX(), kErrorOk.centreY());
+    EXPECT_TRUE(screen().waitGone("Recording File Error", kBound));
+    std::string why;
+    const auto status = offAndClose(screen(), *main_, sandbox_, *program, &why);
+    ASSERT_TRUE(status) << "the program did not end after \"&Close\": " << why;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    EXPECT_EQ(full.files(), std::vector<std::string>{"filler"});
 }
 
 } // namespace

@@ -27,8 +27,9 @@ bool sameName(std::string_view processName, std::string_view wanted) {
 
 } // namespace
 
-ProcessWatch::ProcessWatch(process::ProcessTable& processes, process::WindowSystem& windows)
-    : processes_(processes), windows_(windows) {}
+ProcessWatch::ProcessWatch(process::ProcessTable& processes, process::WindowSystem& windows,
+                           std::chrono::milliseconds closeGrace)
+    : processes_(processes), windows_(windows), closeGrace_(closeGrace) {}
 
 int16_t ProcessWatch::IsProcessRunning(std::string_view exeName) const {
     const auto list = processes_.list();
@@ -65,9 +66,14 @@ void ProcessWatch::CloseProcessWindows() noexcept {
             if (w.pid == target_->pid && !w.owned) targetWindows.push_back(w.id);
         }
         // The pid may have been taken over while the windows were listed.
-        if (targetWindows.empty() || !targetStillRuns()) return;
+        if (!targetStillRuns()) return;
+        if (targetWindows.empty()) {
+            processes_.terminate(*target_);
+            return;
+        }
         for (const process::WindowId w : targetWindows)
             session->requestClose(w);
+        processes_.terminateAfter(*target_, closeGrace_);
     } catch (const std::exception&) {
         // Both callers go on with their own work whatever happened here.
     }

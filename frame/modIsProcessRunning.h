@@ -2,6 +2,7 @@
 // decoder this program started to close.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -18,7 +19,11 @@ inline constexpr int32_t kWindowStyleHide = 2;
 
 class ProcessWatch {
 public:
-    ProcessWatch(process::ProcessTable& processes, process::WindowSystem& windows);
+    // How long a decoder asked to close its windows has to end before it is ended.
+    static constexpr std::chrono::milliseconds kCloseGrace{2000};
+
+    ProcessWatch(process::ProcessTable& processes, process::WindowSystem& windows,
+                 std::chrono::milliseconds closeGrace = kCloseGrace);
 
     // 1 when a process of that executable file name runs, 0 when none does, -1 when the process list
     // is unavailable. Letter case does not count, nor a trailing ".exe" on either side; a name with a
@@ -32,8 +37,10 @@ public:
     void setTargetProcessId(int32_t pid);
 
     // Asks every unowned top-level window of the recorded decoder to close, hidden ones included, and
-    // does not wait for it. Without a window server the decoder gets SIGTERM instead. Nothing happens
-    // when the recorded process has ended, even if its pid now names another. Reports nothing.
+    // does not wait for it: a decoder still running once the grace has passed gets SIGTERM, as does at
+    // once one with no window to ask or without a window server, so a decoder that shows nothing or
+    // ignores its windows' close does not outlive the call's purpose. Nothing happens when the recorded
+    // process has ended, even if its pid now names another. Reports nothing.
     void CloseProcessWindows() noexcept;
 
     // Gives every unowned window of the recorded decoder that shows, and was not given it before, the
@@ -47,6 +54,7 @@ private:
 
     process::ProcessTable& processes_;
     process::WindowSystem& windows_;
+    std::chrono::milliseconds closeGrace_;
     int32_t targetPid_ = 0;
     std::optional<process::ProcessIdentity> target_;
     // The decoder's windows given its style: one the user shows again keeps the user's choice.

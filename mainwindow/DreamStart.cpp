@@ -49,7 +49,12 @@ void DreamStart::RunDREAM() {
     const DrmOptions& drm = state_.DRM;
     if (!drm.RunDreamOnDRM || drm.PathToDream.empty()) return;
     const int16_t r = ports_.IsProcessRunning(kDreamExe);
-    if (r == 1) return;
+    if (r == 1) {
+        // Any process of the name counts, the user's own or one an earlier run left: say why none starts.
+        ports_.Trace(std::string("frmMain.RunDREAM: a process named ") + kDreamExe +
+                     " runs already, so no decoder is started");
+        return;
+    }
     if (r != 0) {
         ports_.MsgBox("System Error checking for process DREAM.EXE - Please report Problem to Nerix");
         return;

@@ -1,15 +1,47 @@
 // Binding the rig bridge, and checking that the Hamlib behind it loads.
 #include "radio/RigBridge.h"
 
+#include <exception>
 #include <utility>
 
-RigBridgeLibrary::RigBridgeLibrary(std::string bridgeFile, std::string hamlibFile)
-    : bridge_(std::move(bridgeFile)), hamlibFile_(std::move(hamlibFile)) {}
+RigBridgeLibrary::RigBridgeLibrary(std::string bridgeFile, std::string hamlibFile, DebugLines debugLines)
+    : bridge_(std::move(bridgeFile)), hamlibFile_(std::move(hamlibFile)), debugLines_(std::move(debugLines)) {
+}
+
+RigBridgeLibrary::~RigBridgeLibrary() {
+    // Hamlib must not hand this object's sink anything once it has gone.
+    if (sinkSet_ && debugLines_)
+        runtime::resumeNext(
+            [&] { bridge_.function<rigbridge::SetDebugSinkFn>(rigbridge::kSetDebugSink)(nullptr, nullptr); });
+}
+
+void RigBridgeLibrary::takeDebugOutput(const char* text, void* context) noexcept {
+    auto& self = *static_cast<RigBridgeLibrary*>(context);
+    try {
+        self.partialLine_ += text;
+        size_t end = 0;
+        while ((end = self.partialLine_.find('\n')) != std::string::npos) {
+            std::string line = self.partialLine_.substr(0, end);
+            self.partialLine_.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            self.debugLines_(std::move(line));
+        }
+    } catch (const std::exception&) {
+        // Hamlib is C: nothing may cross back into it.
+    }
+}
 
 void RigBridgeLibrary::bind() {
+    const std::lock_guard lock(bindMutex_);
     if (hamlibChecked_) return;
     // Loads the bridge, with its own load errors.
     bridge_.symbol("rig_init");
+    // Before any call reaches Hamlib, so nothing of it reaches standard error.
+    if (!sinkSet_) {
+        bridge_.function<rigbridge::SetDebugSinkFn>(rigbridge::kSetDebugSink)(
+            debugLines_ ? &RigBridgeLibrary::takeDebugOutput : nullptr, this);
+        sinkSet_ = true;
+    }
     // Hamlib is the bridge's dependency, so its failure is the bridge's failure to load. Only the check's
     // own reference is dropped: the bridge loads Hamlib itself.
     runtime::DynamicLibrary hamlib(hamlibFile_);

@@ -1,20 +1,31 @@
 // The oscillator of the receiver model "Hamlib": it tunes a rig through the rig bridge, creating, opening,
-// tuning, closing and freeing the rig for every frequency.
+// tuning, closing and freeing the rig for every frequency. A frequency the rig does not take is sent again
+// until it does, and the user is told once that the rig does not answer.
 #pragma once
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "platform/runtime/PostQueue.h"
 #include "radio/OscillatorBase.h"
 #include "radio/RigBridge.h"
+#include "radio/RigTuner.h"
 
 class clsHamlib final : public OscillatorBase {
 public:
-    // The bridge is not owned; the program passes its RigBridgeLibrary, tests a fake.
+    // Tunes within SetFrequency and Refresh, on the caller's thread; the bridge is not owned. For callers
+    // without an event loop, and tests.
     clsHamlib(profile::SettingsStore& store, RigBridge& bridge);
+    // Tunes on a thread of its own, so the window never waits for a rig; what became of each tuning comes
+    // back through `window`, and a frequency not taken goes again every kRetryInterval.
+    clsHamlib(profile::SettingsStore& store, std::shared_ptr<RigBridge> bridge, runtime::PostQueue& window);
     ~clsHamlib() override;
 
+    // Loads the bridge on the caller's thread, raising its load errors, then hands the rig its frequency.
     std::optional<int32_t> SetFrequency(int32_t f) override;
+    // Repeats the line refresh, and sends a frequency the rig has not taken again.
     void Refresh() override;
 
     // In the rig list's numbering of 100 per backend, as saved and shown.
@@ -27,6 +38,11 @@ public:
 
     // Hamlib's trace level, set before every tuning change.
     static constexpr int32_t kDebugLevel = 5;
+    // As often as the oscillator refresh comes at the most: a rig that is back is soon on frequency.
+    static constexpr std::chrono::milliseconds kRetryInterval{2000};
+
+    // What the user is told when the rig stops answering, with Hamlib's reason.
+    static std::string noAnswerMessage(const RigCycleOutcome& outcome);
 
 protected:
     void startSequence() override;
@@ -34,9 +50,13 @@ protected:
     void restoreExtra(const SettingsSection& settings) override;
 
 private:
-    void tune(double hertz);
+    void reported(const RigCycleOutcome& outcome);
 
     RigBridge& bridge_;
     int32_t rigNo_ = 2502;
     std::string rigDesc_;
+    // Set while the rig does not answer, so the user hears of it once in each spell.
+    bool toldNoAnswer_ = false;
+    // Last, so it goes first: no outcome reaches a half-gone oscillator.
+    RigTuner tuner_;
 };

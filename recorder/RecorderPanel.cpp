@@ -29,8 +29,9 @@ std::string processDirectory() {
 
 namespace messages {
 
-std::string unableToCreate(const std::string& tempFileName) {
-    return "Unable to Create Temporary File " + tempFileName + kOtherApplication;
+std::string unableToCreate(const std::string& tempFileName, int32_t errorNumber) {
+    return "Unable to Create Temporary File " + tempFileName + kOtherApplication + kCrLf +
+           files::describeError(errorNumber);
 }
 
 std::string unableToClose(const std::string& recordFileName) {

@@ -146,7 +146,8 @@ private:
 
 // The messages the panel shows in the recording-file error window.
 namespace messages {
-std::string unableToCreate(const std::string& tempFileName);
+// The system's reason for the error number follows the text on a line of its own.
+std::string unableToCreate(const std::string& tempFileName, int32_t errorNumber);
 std::string unableToClose(const std::string& recordFileName);
 std::string unableToOpen(const std::string& fileName, const std::string& reason);
 std::string recordingFault(RecorderFault fault, int32_t errorNumber, const std::string& tempFileName);

@@ -98,7 +98,7 @@ void RecorderPanel::record() {
         runtime::resumeNext([&] { nameRecoveredRecording(); });
         if (status != 0) {
             runtime::resumeNext(
-                [&] { view_.showRecordFileError(messages::unableToCreate(wav().TempFileName)); });
+                [&] { view_.showRecordFileError(messages::unableToCreate(wav().TempFileName, status)); });
             return;
         }
         runtime::resumeNext([&] { view_.setFileNameText(""); });

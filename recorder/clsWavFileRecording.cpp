@@ -47,7 +47,9 @@ int32_t clsWavFile::OpenRecording() {
     std::size_t written = 0;
     rc = diskFile_->writeAt(0, header, written);
     if (rc != 0) {
+        // Nothing was recorded: a file left behind would only be taken for a recording.
         closeHandle();
+        fs_.remove(TempFileName);
         return rc;
     }
     // Either the journal or the marker tells a later Record that this recording is undecided; with

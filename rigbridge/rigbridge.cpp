@@ -1,4 +1,5 @@
-// The rig bridge: passes each of Hamlib's twelve rig calls on to Hamlib, with rig ids for its handles.
+// The rig bridge: passes each of Hamlib's twelve rig calls on to Hamlib, with rig ids for its handles, and
+// hands Hamlib's debug output to the caller's sink once the caller has named one.
 #include "rigbridge/rigbridge.h"
 
 #include <dlfcn.h>
@@ -8,7 +9,9 @@
 #include <atomic>
 #include <clocale>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -26,6 +29,9 @@ using vfo_t = unsigned int;
 using freq_t = double;
 using rmode_t = uint64_t;
 using pbwidth_t = long;
+// Hamlib's debug callback: its level (an enum), the value given with the callback, a printf format and
+// its arguments.
+using DebugCallback = int (*)(int, void*, const char*, va_list);
 
 struct Hamlib {
     int (*load_all_backends)();
@@ -41,6 +47,7 @@ struct Hamlib {
     int (*get_mode)(HamlibRig*, vfo_t, rmode_t*, pbwidth_t*);
     int (*set_vfo)(HamlibRig*, vfo_t);
     int (*get_vfo)(HamlibRig*, vfo_t*);
+    DebugCallback (*set_debug_callback)(DebugCallback, void*);
 };
 
 #ifdef RIGBRIDGE_COUNT_CALLS
@@ -74,7 +81,45 @@ template <class Fn> bool bind(void* library, const char* name, Fn*& fn) {
 std::mutex hamlibMutex;
 Hamlib hamlibCalls;
 bool hamlibLoaded = false;
+// Apart from the load's, so that loading the backends, which takes a while, holds up no other call.
+std::mutex backendsMutex;
 bool backendsLoaded = false;
+
+// Where the caller wants Hamlib's debug output. Until it says, Hamlib writes to standard error as ever.
+std::mutex sinkMutex; // held while a piece is handed over, so a replaced sink is never called after
+bool sinkChosen = false;
+rigbridge::DebugSinkFn* debugSink = nullptr;
+void* sinkContext = nullptr;
+
+int passDebugOutput(int /*level*/, void* /*unused*/, const char* format, va_list args) {
+    const std::lock_guard lock(sinkMutex);
+    if (!debugSink) return 0;
+    std::array<char, 512> buffer{};
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(buffer.data(), buffer.size(), format, copy);
+    va_end(copy);
+    if (length < 0) return 0;
+    if (static_cast<size_t>(length) < buffer.size()) {
+        debugSink(buffer.data(), sinkContext);
+    } else {
+        // Hex dumps of long exchanges run past the buffer.
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, args);
+        debugSink(text.c_str(), sinkContext);
+    }
+    return length;
+}
+
+// Hamlib loaded: its debug output goes where the caller chose, if the caller did.
+void routeDebugOutput(const Hamlib& h) {
+    bool chosen = false;
+    {
+        const std::lock_guard lock(sinkMutex);
+        chosen = sinkChosen;
+    }
+    if (chosen) h.set_debug_callback(passDebugOutput, nullptr);
+}
 
 // Loaded at the first call that needs it and kept until the process ends, since live rigs and Hamlib's
 // registered backends point into it. A Hamlib that is missing is tried again at the next call.
@@ -97,11 +142,13 @@ const Hamlib* hamlib() {
         bind(library, "rig_close", h.close) && bind(library, "rig_cleanup", h.cleanup) &&
         bind(library, "rig_set_freq", h.set_freq) && bind(library, "rig_get_freq", h.get_freq) &&
         bind(library, "rig_set_mode", h.set_mode) && bind(library, "rig_get_mode", h.get_mode) &&
-        bind(library, "rig_set_vfo", h.set_vfo) && bind(library, "rig_get_vfo", h.get_vfo);
+        bind(library, "rig_set_vfo", h.set_vfo) && bind(library, "rig_get_vfo", h.get_vfo) &&
+        bind(library, "rig_set_debug_callback", h.set_debug_callback);
     if (!complete) {
         dlclose(library);
         return nullptr;
     }
+    routeDebugOutput(h);
     hamlibCalls = h;
     hamlibLoaded = true;
     return &hamlibCalls;
@@ -111,7 +158,7 @@ const Hamlib* hamlib() {
 // does not know can end the process, so rig_init asks first.
 bool hamlibKnowsModel(const Hamlib& h, rig_model_t model) {
     {
-        std::lock_guard lock(hamlibMutex);
+        std::lock_guard lock(backendsMutex);
         if (!backendsLoaded) {
             h.load_all_backends();
             backendsLoaded = true;
@@ -210,14 +257,16 @@ RIGBRIDGE_EXPORT int32_t rig_load_all_backends() {
     const NumbersInC numbers;
     const Hamlib* h = hamlib();
     if (!h) return rigbridge::kRigENavail;
-    std::lock_guard lock(hamlibMutex);
+    std::lock_guard lock(backendsMutex);
     backendsLoaded = true;
     return h->load_all_backends();
 }
 
 RIGBRIDGE_EXPORT int32_t rig_set_debug(int32_t level) {
     countCall();
-    const NumbersInC numbers;
+    // The level is a number Hamlib keeps, not one it writes or reads as text, so the locale is left
+    // alone: a call on one thread never waits for another thread's rig call, which a rig that does not
+    // answer holds for seconds.
     if (const Hamlib* h = hamlib()) h->set_debug(level);
     return 0;
 }
@@ -327,6 +376,24 @@ RIGBRIDGE_EXPORT int32_t rig_get_vfo(int32_t rig, int32_t* vfo) {
     return status;
 }
 
+// Not one of Hamlib's calls, so not counted among them.
+RIGBRIDGE_EXPORT int32_t rigbridge_set_debug_sink(rigbridge::DebugSinkFn* sink, void* context) {
+    {
+        const std::lock_guard lock(sinkMutex);
+        sinkChosen = true;
+        debugSink = sink;
+        sinkContext = context;
+    }
+    // Once loaded, Hamlib is told at once; otherwise it is told as it loads.
+    const Hamlib* h = nullptr;
+    {
+        const std::lock_guard lock(hamlibMutex);
+        if (hamlibLoaded) h = &hamlibCalls;
+    }
+    if (h) routeDebugOutput(*h);
+    return 0;
+}
+
 #ifdef RIGBRIDGE_COUNT_CALLS
 RIGBRIDGE_EXPORT int64_t rigbridge_call_count() {
     return callCount.load();
@@ -346,3 +413,4 @@ static_assert(std::is_same_v<decltype(rig_close), rigbridge::RigCloseFn>);
 static_assert(std::is_same_v<decltype(rig_open), rigbridge::RigOpenFn>);
 static_assert(std::is_same_v<decltype(rig_init), rigbridge::RigInitFn>);
 static_assert(std::is_same_v<decltype(rig_set_debug), rigbridge::RigSetDebugFn>);
+static_assert(std::is_same_v<decltype(rigbridge_set_debug_sink), rigbridge::SetDebugSinkFn>);

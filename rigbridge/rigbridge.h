@@ -1,5 +1,6 @@
 // The calls librigbridge.so exports under Hamlib's names: 32-bit arguments, and a rig id in place of
-// Hamlib's rig handle, which is a 64-bit pointer here.
+// Hamlib's rig handle, which is a 64-bit pointer here. Beside them, one call of the bridge's own chooses
+// where Hamlib's debug output goes.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,15 @@ using RigCloseFn = int32_t(int32_t rig);
 using RigOpenFn = int32_t(int32_t rig);
 using RigInitFn = int32_t(int32_t model);
 using RigSetDebugFn = int32_t(int32_t level); // Hamlib gives no result; always 0
+
+// Hamlib's debug output, a piece at a time as Hamlib writes it (a line, or part of one), on the thread of
+// the call that wrote it. No two pieces are handed over at once.
+using DebugSinkFn = void(const char* text, void* context);
+// From the call on, Hamlib's debug output goes to the sink, or nowhere when it is null, instead of to
+// standard error; a piece being handed to the sink it replaces has been taken when the call returns.
+// Always 0.
+using SetDebugSinkFn = int32_t(DebugSinkFn* sink, void* context);
+inline constexpr const char* kSetDebugSink = "rigbridge_set_debug_sink";
 
 // Hamlib's values that cross the bridge.
 inline constexpr int32_t kRigOk = 0;

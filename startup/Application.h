@@ -27,6 +27,7 @@
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProcessSystem.h"
 #include "platform/profile/SettingsStore.h"
+#include "platform/runtime/PostQueue.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/ui/DialogService.h"
@@ -48,6 +49,7 @@
 #include "radio/clsVFO.h"
 #include "radio/modRigList.h"
 #include "radio/modSetupRX.h"
+#include "startup/TraceFeed.h"
 #include "startup/frmLog.h"
 
 inline constexpr int32_t kTuningStepCount = 18;
@@ -66,6 +68,9 @@ public:
     std::unique_ptr<process::InstanceLock> Instance;
     ReceiverState State;
     modTiming::Timing Timing;
+    // Work that backend threads hand the UI thread (the Hamlib tuning's outcomes and trace, the saving of
+    // FFTW's wisdom), run while the event loop runs. Declared before what posts to it, so it goes after.
+    runtime::PostQueue Posted;
 
     std::unique_ptr<ui::DialogService> Dialogs;
     // The UI thread's callback timers, the sound devices and the recorder's files (the Linux and Qt
@@ -97,7 +102,10 @@ public:
     std::unique_ptr<comm::SerialPortOpener> SerialPorts;
     std::unique_ptr<parport::ParallelPort> ParallelPort;
     std::unique_ptr<ftdi::FtdiDriver> FtdiDriver;
-    std::unique_ptr<RigBridge> Rigs;
+    // Shared with the Hamlib tuning thread, which may still wait for a rig when the objects go; so is
+    // the feed that takes Hamlib's debug output to the trace log.
+    std::shared_ptr<RigBridge> Rigs;
+    std::shared_ptr<startup::TraceFeed> HamlibTrace;
 
     // Built by the start-up sequence; the receiver set-up builds the model table itself when it is not.
     RXDefinitions::RxModelTable RxModels;

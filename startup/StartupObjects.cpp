@@ -67,7 +67,9 @@ std::unique_ptr<clsSoftDDS> ObjectFactory::makeSoftDdsOsc(Application& app) {
     return std::make_unique<clsSoftDDS>(settings(app));
 }
 std::unique_ptr<clsHamlib> ObjectFactory::makeHamlibOsc(Application& app) {
-    return std::make_unique<clsHamlib>(settings(app), device(app.Rigs, "Application.Rigs"));
+    if (!app.Rigs) runtime::raise(runtime::err::kObjectNotSet, "Application.Rigs");
+    // The rig is tuned on a thread of its own, so the window never waits for it.
+    return std::make_unique<clsHamlib>(settings(app), app.Rigs, app.Posted);
 }
 
 void CreateGlobalObjects(Application& app, ObjectFactory& factory) {

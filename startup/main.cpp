@@ -74,7 +74,14 @@ void makeApplication(Application& app) {
     app.SerialPorts = std::make_unique<comm::LinuxSerialPorts>(serial);
     app.ParallelPort = std::make_unique<parport::PpdevParallelPort>();
     app.FtdiDriver = std::make_unique<ftdi::LibFtdiDriver>();
-    app.Rigs = std::make_unique<RigBridgeLibrary>();
+    // Hamlib talks on the tuning thread; the trace log is the UI thread's, and takes lines only when
+    // tracing.
+    app.HamlibTrace = std::make_shared<startup::TraceFeed>(
+        app.Posted, [](const std::string& line) { runtime::AddLog(line); },
+        [&app] { return app.State.TraceOn; });
+    app.Rigs = std::make_shared<RigBridgeLibrary>(
+        rigbridge::kBridgeFile, rigbridge::kHamlibFile,
+        [feed = app.HamlibTrace](std::string line) { feed->add(std::move(line)); });
 }
 
 frmSupervisor::Environment supervisorEnvironment(Application& app, std::vector<std::string> arguments,
@@ -108,8 +115,7 @@ int run(Application& app, frmSupervisor::Environment env) {
     });
 
     // FFTW's measured plans of earlier runs reach the library before the filter bank makes its plans.
-    runtime::PostQueue posted;
-    ui::PostQueueWatcher postedWatcher(posted);
+    ui::PostQueueWatcher postedWatcher(app.Posted);
     Nerix::DllPlanLibrary planLibrary(app.NerixLibrary);
     Nerix::FFTWisdom wisdom(planLibrary, Nerix::FFTWisdom::defaultFile());
     runtime::resumeNext([&] { wisdom.load(); });
@@ -125,8 +131,8 @@ int run(Application& app, frmSupervisor::Environment env) {
         // Measured once the window is up, so no start waits for FFTW's timing, and saved from this thread,
         // which makes every other plan.
         runtime::resumeNext([&] {
-            wisdom.measureInBackground([&posted, &wisdom] {
-                posted.post([&wisdom] { runtime::resumeNext([&wisdom] { wisdom.save(); }); });
+            wisdom.measureInBackground([&app, &wisdom] {
+                app.Posted.post([&wisdom] { runtime::resumeNext([&wisdom] { wisdom.save(); }); });
             });
         });
         result = QApplication::exec();
@@ -135,6 +141,8 @@ int run(Application& app, frmSupervisor::Environment env) {
     // settings store last, which writes what the shutdown saved.
     app.MainWindow.reset();
     app.MainContext.reset();
+    // A tuning still waiting for a rig may yet write; no one reads the log any more.
+    if (app.HamlibTrace) app.HamlibTrace->close();
     return result;
 }
 

@@ -67,6 +67,14 @@ public:
     Picture capture(const WindowOnScreen& w);
     // Waits until the server has handled every request sent.
     void sync();
+    // How long the window's program takes to answer a question from its event loop, asked after every
+    // input sent before it: the wait a user feels after that input. Nothing when it does not answer within
+    // the bound.
+    std::optional<std::chrono::milliseconds> answerTime(const WindowOnScreen& w,
+                                                        std::chrono::milliseconds bound);
+    // The text on the clipboard (what a program copied there), asked of its owner as a paste does;
+    // nothing when no owner gives it within the bound.
+    std::optional<std::string> clipboardText(std::chrono::milliseconds bound);
 
 private:
     xcb_keycode_t keycode(uint32_t keysym);

@@ -42,6 +42,9 @@ public:
         return identity;
     }
     bool terminate(const process::ProcessIdentity& target) override { return real_.terminate(target); }
+    void terminateAfter(const process::ProcessIdentity& target, std::chrono::milliseconds grace) override {
+        real_.terminateAfter(target, grace);
+    }
 
 private:
     process::ProcProcessTable real_;
@@ -166,16 +169,19 @@ protected:
     static inline std::string display_;
 };
 
+// The decoder shows no window of its own to ask: it is ended at once instead.
+constexpr int kEnded = 1000 + SIGTERM;
+
 TEST_F(ProcessWatchOnX, AsksOnlyTheUnownedWindowsOfTheRecordedRunToClose) {
     const struct {
         const char* what;
         std::vector<std::string> probeArgs;
         bool pidReused;
-        int asked; // 1 main, 2 hidden, 4 dialog
+        int asked; // 1 main, 2 hidden, 4 dialog; kEnded: none asked, the decoder ended at once
     } cases[] = {
         {"windows straight on the root", {}, false, 1 | 2},
         {"main window inside a manager's frame", {"framed"}, false, 1 | 2},
-        {"windows of another machine under the same pid", {"machine", "elsewhere.invalid"}, false, 0},
+        {"windows of another machine under the same pid", {"machine", "elsewhere.invalid"}, false, kEnded},
         {"pid taken over by another run", {}, true, 0},
     };
     for (const auto& c : cases) {
@@ -183,7 +189,8 @@ TEST_F(ProcessWatchOnX, AsksOnlyTheUnownedWindowsOfTheRecordedRunToClose) {
         Probe bystander({});
         ReusedPidTable table;
         process::X11WindowSystem windows(display_);
-        ProcessWatch watch(table, windows);
+        // A grace longer than the probe takes to tell what it was asked, however busy the machine.
+        ProcessWatch watch(table, windows, 60s);
         watch.setTargetProcessId(decoder.child.pid());
         table.reused = c.pidReused;
 
@@ -192,6 +199,22 @@ TEST_F(ProcessWatchOnX, AsksOnlyTheUnownedWindowsOfTheRecordedRunToClose) {
         EXPECT_EQ(decoder.finish(), c.asked) << c.what;
         EXPECT_EQ(bystander.finish(), 0) << c.what;
     }
+}
+
+// The probe stands for a decoder that takes no notice of its windows being asked to close: after the grace
+// it gets SIGTERM, and nothing else does.
+TEST_F(ProcessWatchOnX, ADecoderStillThereAfterTheGraceIsEnded) {
+    Probe decoder({});
+    Probe bystander({});
+    process::ProcProcessTable table;
+    process::X11WindowSystem windows(display_);
+    ProcessWatch watch(table, windows, 100ms);
+    watch.setTargetProcessId(decoder.child.pid());
+
+    watch.CloseProcessWindows();
+
+    EXPECT_EQ(exitCode(decoder.child.waitFor(kBound)), 1000 + SIGTERM);
+    EXPECT_EQ(bystander.finish(), 0);
 }
 
 namespace {

@@ -71,13 +71,25 @@ protected:
     ProcessWatch watch{table, windows};
 };
 
-TEST_F(CloseProcessWindows, AsksEachUnownedWindowOfTheDecoderInStackingOrder) {
+// The decoder's windows are asked first; only if it is still there after the grace does it get SIGTERM.
+TEST_F(CloseProcessWindows, AsksEachUnownedWindowOfTheDecoderInStackingOrderThenEndsItAfterTheGrace) {
     watch.setTargetProcessId(kDecoder);
     EXPECT_EQ(watch.TargetProcessId(), kDecoder);
     watch.CloseProcessWindows();
     EXPECT_EQ(windows.closeRequests, (std::vector<process::WindowId>{0x200, 0x202}));
     EXPECT_TRUE(table.terminated.empty());
+    EXPECT_EQ(table.graces,
+              (std::vector<FakeProcessTable::Grace>{{{kDecoder, 1000}, ProcessWatch::kCloseGrace}}));
     EXPECT_EQ(windows.sessionsOpen, 0);
+}
+
+TEST_F(CloseProcessWindows, ADecoderWithNoWindowToAskIsEndedAtOnce) {
+    windows.windows = {{.id = 0x100, .pid = kOther}, {.id = 0x201, .pid = kDecoder, .owned = true}};
+    watch.setTargetProcessId(kDecoder);
+    watch.CloseProcessWindows();
+    EXPECT_TRUE(windows.closeRequests.empty());
+    EXPECT_EQ(table.terminated, (std::vector<process::ProcessIdentity>{{kDecoder, 1000}}));
+    EXPECT_TRUE(table.graces.empty());
 }
 
 TEST_F(CloseProcessWindows, EachCallAsksOnlyTheWindowsItFindsItself) {
@@ -111,6 +123,7 @@ TEST_F(CloseProcessWindows, AReusedPidGetsNothing) {
         w.CloseProcessWindows();
         EXPECT_TRUE(server.closeRequests.empty()) << serverPresent;
         EXPECT_TRUE(reused.terminated.empty()) << serverPresent;
+        EXPECT_TRUE(reused.graces.empty()) << serverPresent;
     }
 }
 

@@ -63,6 +63,22 @@ public:
     void MsgBox(const std::string& text) override { messages.push_back(text); }
 };
 
+TEST(RunDREAM, ADecoderAlreadyRunningIsNotStartedAndTheTraceSaysWhy) {
+    ReceiverState st;
+    st.DRM.RunDreamOnDRM = true;
+    st.DRM.PathToDream = "/opt/dream";
+    FakeDreamPorts p;
+    p.state = &st;
+    p.running = 1;
+    mainwindow::DreamStart d(st, p);
+    d.RunDREAM();
+    EXPECT_TRUE(p.launched.empty());
+    EXPECT_TRUE(p.ini.empty());
+    EXPECT_EQ(p.traces,
+              std::vector<std::string>{
+                  "frmMain.RunDREAM: a process named DREAM.exe runs already, so no decoder is started"});
+}
+
 TEST(RunDREAM, StartsTheDecoderAsItsOptionsAndTheReceiverSay) {
     using Words = std::vector<std::string>;
     struct Case {

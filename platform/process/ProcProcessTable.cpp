@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -110,6 +112,11 @@ std::string commandFileName(std::string_view cmdline) {
 
 ProcProcessTable::ProcProcessTable(std::string procRoot) : root_(std::move(procRoot)) {}
 
+ProcProcessTable::~ProcProcessTable() {
+    for (std::thread& grace : graces_)
+        grace.join();
+}
+
 std::optional<std::vector<ProcessNames>> ProcProcessTable::list() const {
     DIR* dir = ::opendir(root_.c_str());
     if (dir == nullptr) return std::nullopt;
@@ -142,6 +149,32 @@ bool ProcProcessTable::terminate(const ProcessIdentity& target) {
     if (pidfd.get() < 0) return false;
     if (identify(target.pid) != target) return false;
     return pidfdSendSignal(pidfd.get(), SIGTERM);
+}
+
+void ProcProcessTable::terminateAfter(const ProcessIdentity& target, std::chrono::milliseconds grace) {
+    if (target.pid <= 0) return;
+    const int pidfd = pidfdOpen(target.pid);
+    if (pidfd < 0) return;
+    if (identify(target.pid) != target) {
+        ::close(pidfd);
+        return;
+    }
+    graces_.emplace_back([pidfd, grace] {
+        const UniqueFd owned(pidfd);
+        // Readable once the run has ended.
+        pollfd watch{.fd = pidfd, .events = POLLIN, .revents = 0};
+        const auto deadline = std::chrono::steady_clock::now() + grace;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            const int ready =
+                ::poll(&watch, 1, static_cast<int>(std::clamp<int64_t>(left.count(), 0, INT32_MAX)));
+            if (ready > 0) return;
+            if (ready == 0) break;
+            if (errno != EINTR) return;
+        }
+        pidfdSendSignal(pidfd, SIGTERM);
+    });
 }
 
 } // namespace process

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "platform/process/ProcessSystem.h"
 
@@ -13,13 +15,21 @@ class ProcProcessTable final : public ProcessTable {
 public:
     // procRoot lets tests point the list at a folder that is not there.
     explicit ProcProcessTable(std::string procRoot = "/proc");
+    // Waits for the graces still running: at most the longest of them.
+    ~ProcProcessTable() override;
+    ProcProcessTable(const ProcProcessTable&) = delete;
+    ProcProcessTable& operator=(const ProcProcessTable&) = delete;
 
     std::optional<std::vector<ProcessNames>> list() const override;
     std::optional<ProcessIdentity> identify(Pid pid) const override;
     bool terminate(const ProcessIdentity& target) override;
+    // The grace runs on a thread of its own, watching the run through a pid file descriptor, which ends it
+    // early when the run ends and keeps the signal from reaching a later process under the same pid.
+    void terminateAfter(const ProcessIdentity& target, std::chrono::milliseconds grace) override;
 
 private:
     std::string root_;
+    std::vector<std::thread> graces_;
 };
 
 namespace procfs {

@@ -2,6 +2,7 @@
 // ending it, and the top-level windows of the window system.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +37,10 @@ public:
     virtual std::optional<ProcessIdentity> identify(Pid pid) const = 0;
     // Sends SIGTERM, but only while the pid still names that very run; true when it was sent.
     virtual bool terminate(const ProcessIdentity& target) = 0;
+    // Sends that run SIGTERM once the grace has passed, unless it has ended by then, and returns at once.
+    // A grace still running when the table goes is waited for then, so a program that ends first still
+    // ends the other.
+    virtual void terminateAfter(const ProcessIdentity& target, std::chrono::milliseconds grace) = 0;
 };
 
 using WindowId = uint32_t;

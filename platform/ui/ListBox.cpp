@@ -8,6 +8,10 @@
 namespace ui {
 
 ListBox::ListBox(QWidget* parent) : ListControl(new QListWidget(parent)) {
+    // Every row is one line of text in the list's one font. Told so, the list places a row without
+    // measuring all the others, so showing the newest row of a long list (the trace log's, thousands of
+    // rows) costs the same as in a short one.
+    list()->setUniformItemSizes(true);
     QObject::connect(list(), &QListWidget::currentRowChanged, list(), [this](int row) { userSelected(row); });
 }
 QListWidget* ListBox::list() const {

@@ -1,7 +1,9 @@
 // The Hamlib oscillator: the six rig calls of a tuning change against a fake bridge, the model number it
-// hands Hamlib, its failures and its line sequences, and one tuning of Hamlib's dummy rig end to end.
+// hands Hamlib, a rig that does not answer, its failures and its line sequences, and tunings of Hamlib's
+// dummy rig end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <functional>
@@ -13,6 +15,8 @@
 #include "platform/runtime/Hooks.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/testing/ErrorNumber.h"
+#include "platform/runtime/testing/ShownMessages.h"
+#include "platform/runtime/testing/StandardError.h"
 #include "radio/clsDDSNullIF.h"
 #include "radio/clsHamlib.h"
 
@@ -40,10 +44,13 @@ std::vector<RigCall> sixCalls(int32_t model, int32_t rig, double hertz) {
             {"rig_close", rig},   {"rig_cleanup", rig}};
 }
 
-std::vector<RigCall> twice(std::vector<RigCall> calls) {
-    const std::vector<RigCall> once = calls;
-    calls.insert(calls.end(), once.begin(), once.end());
-    return calls;
+std::vector<RigCall> joined(std::vector<RigCall> first, const std::vector<RigCall>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+std::vector<RigCall> twice(const std::vector<RigCall>& calls) {
+    return joined(calls, calls);
 }
 
 class FakeBridge final : public RigBridge {
@@ -62,7 +69,7 @@ public:
 
     std::vector<RigCall> calls;
     int32_t handle = 7;
-    int32_t status = -6; // a rig that does not answer: the oscillator must go on regardless
+    int32_t status = rigbridge::kRigOk;
     // The next this many calls fail as a bridge that does not load would.
     int failingCalls = 0;
     // Runs as a call arrives, as an event pumped during a slow rig would.
@@ -206,13 +213,54 @@ TEST_F(Hamlib, ABridgeThatDoesNotLoadFailsTheChangeAndTheNextChangeTunes) {
     EXPECT_EQ(bridge.calls, sixCalls(1, 7, 7'000'000.0));
 }
 
+// A rig that is not opened or not tuned has not taken the frequency: whatever the reason, the user hears
+// of it once while it lasts, every later frequency is still sent, and the newest goes again at the
+// oscillator refresh until the rig takes it. Once it has, the refresh leaves the rig alone.
+TEST_F(Hamlib, ARigThatDoesNotAnswerIsToldOnceAndGetsTheNewestFrequencyAtTheRefresh) {
+    runtime::testing::ShownMessages messages;
+    const std::vector<std::string>& shown = messages.shown;
+    ready(osc);
+    osc.setRigNo(1);
+    bridge.status = -5;
+    osc.SetFrequency(70'000'000);
+    osc.SetFrequency(70'010'000);
+    EXPECT_EQ(bridge.calls, joined(sixCalls(1, 7, 7'000'000.0), sixCalls(1, 7, 7'001'000.0)));
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"The Hamlib rig does not answer: timed out (Hamlib status -5)\r\n"
+                                       "The frequency is sent again until the rig takes it."});
+
+    bridge.calls.clear();
+    bridge.status = rigbridge::kRigOk;
+    osc.Refresh();
+    const std::vector<RigCall> six = sixCalls(1, 7, 7'001'000.0);
+    EXPECT_EQ(bridge.calls, std::vector<RigCall>(six.begin() + 1, six.end()))
+        << "the newest frequency goes again, without a new debug level";
+    bridge.calls.clear();
+    osc.Refresh();
+    EXPECT_TRUE(bridge.calls.empty());
+
+    // A new spell of silence is told again; so is a bridge call that is missing.
+    bridge.status = -6;
+    osc.SetFrequency(70'000'000);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "The Hamlib rig does not answer: input/output error (Hamlib status -6)\r\n"
+                        "The frequency is sent again until the rig takes it.");
+    bridge.status = rigbridge::kRigOk;
+    osc.Refresh();
+    bridge.missing = "rig_set_freq";
+    osc.SetFrequency(70'000'000);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NE(shown[2].find("Can't find DLL entry point"), std::string::npos) << shown[2];
+}
+
 TEST_F(Hamlib, ARigMadeIsClosedAndFreedWhenACallAfterItFails) {
+    runtime::testing::ShownMessages messages;
     ready(osc);
     osc.setRigNo(1);
     for (const char* failing : {"rig_open", "rig_set_freq"}) {
         bridge.calls.clear();
         bridge.missing = failing;
-        EXPECT_EQ(errorOf([&] { osc.SetFrequency(70'000'000); }), runtime::err::kDllEntryPoint) << failing;
+        EXPECT_EQ(errorOf([&] { osc.SetFrequency(70'000'000); }), 0) << failing << ": told, not raised";
         ASSERT_GE(bridge.calls.size(), 2u);
         EXPECT_EQ(std::vector<RigCall>(bridge.calls.end() - 2, bridge.calls.end()),
                   (std::vector<RigCall>{{"rig_close", 7}, {"rig_cleanup", 7}}))
@@ -225,12 +273,8 @@ TEST_F(Hamlib, ARigMadeIsClosedAndFreedWhenACallAfterItFails) {
 }
 
 TEST_F(Hamlib, ABadClockShowsTheMessageAndMakesNoCall) {
-    std::vector<std::string> shown;
-    const runtime::ScopedHooks hooks(
-        runtime::Hooks{.msgBox = [&](const std::string& prompt, int32_t, const std::string&) {
-            shown.push_back(prompt);
-            return runtime::mb::kOk;
-        }});
+    runtime::testing::ShownMessages messages;
+    const std::vector<std::string>& shown = messages.shown;
     ready(osc);
     osc.setClkIn(-100);
     EXPECT_EQ(osc.SetFrequency(70'000'000), -500);
@@ -387,6 +431,36 @@ TEST(HamlibDummyRig, IsTunedThroughTheRealBridge) {
     ASSERT_EQ(bridge.readBack.size(), 1u);
     EXPECT_EQ(std::bit_cast<uint64_t>(bridge.readBack[0]), std::bit_cast<uint64_t>(14'074'000.0));
     EXPECT_EQ(bridge.cleanedUp, rigbridge::kRigOk);
+}
+
+// Hamlib is asked for all it can say at each tuning: what it says goes to the lines the program gives the
+// bridge (the trace log's, when tracing) and never to standard error, which a desktop session keeps.
+TEST(HamlibDummyRig, TuningWritesNothingToStandardErrorAndHamlibsLinesGoWhereTheProgramSays) {
+    profile::MemorySettingsStore store;
+    clsDDSNullIF line(store);
+    const auto tune = [&](RigBridge& bridge) {
+        clsHamlib osc(store, bridge);
+        osc.setRigNo(1);
+        osc.setIFHandler(&line);
+        osc.Initialise();
+        EXPECT_EQ(osc.SetFrequency(140'740'005), 140'740'005);
+        bridge.rig_set_debug(0);
+    };
+    const runtime::testing::StandardErrorCapture standardError;
+    std::vector<std::string> lines;
+    {
+        RigBridgeLibrary traced(RIGBRIDGE_FILE, rigbridge::kHamlibFile,
+                                [&](std::string l) { lines.push_back(std::move(l)); });
+        tune(traced);
+    }
+    EXPECT_TRUE(
+        std::ranges::any_of(lines, [](const std::string& l) { return l.find("rig_open") != l.npos; }));
+    EXPECT_TRUE(std::ranges::none_of(lines, [](const std::string& l) { return l.find('\n') != l.npos; }));
+    {
+        RigBridgeLibrary untraced(RIGBRIDGE_FILE);
+        tune(untraced);
+    }
+    EXPECT_EQ(standardError.text(), "");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/runtime/Hooks.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/testing/ShownMessages.h"
 #include "radio/clsDDSParallelIF.h"
 #include "radio/clsDDSSerialIF.h"
 #include "radio/testing/PinBench.h"
@@ -16,20 +17,11 @@
 
 namespace {
 
-struct Messages {
-    std::vector<std::string> shown;
-    runtime::ScopedHooks hooks{
-        runtime::Hooks{.msgBox = [this](const std::string& prompt, int32_t, const std::string&) {
-            shown.push_back(prompt);
-            return runtime::mb::kOk;
-        }}};
-};
-
 class SerialLine : public ::testing::Test, protected pins::PinBench {
 protected:
     runtime::PostQueue ui;
     comm::MSComm control{ports, ui};
-    Messages messages;
+    runtime::testing::ShownMessages messages;
     clsDDSSerialIF line{store, timing, ports};
 };
 

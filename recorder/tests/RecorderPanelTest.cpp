@@ -356,7 +356,7 @@ TEST_F(RecorderPanelTest, AFailedRecordOrCloseKeepsThePatternAndWaitsOnItsMessag
     ASSERT_EQ(view_.waits.size(), 1u);
     EXPECT_EQ(view_.waits[0], "Unable to Create Temporary File " + path("~NerixWAV.TMP") +
                                   "\r\n Another application may be using the file\r\n"
-                                  "Close the file in the other application");
+                                  "Close the file in the other application\r\nPermission denied");
     EXPECT_EQ(view_.busyDuringWait, std::vector<bool>{true});
     EXPECT_FALSE(panel_->WavCtlsBusy());
     EXPECT_EQ(choices_.colour, 0); // untouched

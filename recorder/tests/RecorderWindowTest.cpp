@@ -207,7 +207,8 @@ TEST_F(RecorderWindowTest, TheErrorWindowWaitsUntilItsOkIsClicked) {
     EXPECT_EQ(
         controls_.errorWindow()->txtMessage.Text(),
         "Unable to Create Temporary File " + path("~NerixWAV.TMP") +
-            "\r\n Another application may be using the file\r\nClose the file in the other application");
+            "\r\n Another application may be using the file\r\nClose the file in the other application\r\n"
+            "Permission denied");
     EXPECT_TRUE(controls_.cmdWavCtls[transport::kRecord].Enabled());
 
     // Reports that do not wait go below what the window already shows.

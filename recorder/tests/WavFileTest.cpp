@@ -325,6 +325,21 @@ TEST_F(WavFileTest, DiskFullStopsTheRecordingAndKeepsAValidFile) {
     EXPECT_EQ(wav_->StatusOfMedia(), recorder::MediaStatus::RecordingSaved);
 }
 
+// A disk with no room for the header, or for only part of it: the recording does not start, and nothing
+// is left that a later Record or start-up would take for an unsaved recording.
+TEST_F(WavFileTest, ARecordingThatCannotStartLeavesNoFileBehind) {
+    wav_->TempFileName = path("t.tmp");
+    for (const int64_t landed : {0, 20}) {
+        faulty_.faults.failWritesAtByte = landed;
+        EXPECT_EQ(wav_->OpenRecording(), files::err::kDiskFull) << landed;
+        EXPECT_FALSE(wav_->IsRecording()) << landed;
+        EXPECT_TRUE(fs::is_empty(dir_)) << landed << ": " << fs::directory_iterator(dir_)->path();
+    }
+    faulty_.faults.failWritesAtByte = INT64_MAX;
+    EXPECT_EQ(wav_->OpenRecording(), 0);
+    EXPECT_TRUE(fs::exists(path("t.tmp")));
+}
+
 TEST_F(WavFileTest, FailedTrailerIsReportedAndSaveStillPlacesTheFile) {
     wav_->TempFileName = path("t.tmp");
     ASSERT_EQ(wav_->OpenRecording(), 0);

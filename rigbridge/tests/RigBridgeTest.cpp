@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/runtime/testing/StandardError.h"
 #include "rigbridge/tests/BridgeCalls.h"
 #include "rigbridge/tests/ElfFile.h"
 
@@ -158,17 +159,50 @@ TEST_F(RigBridge, ACleanupWhileAnotherThreadCallsNeverFreesTheRigUnderIt) {
     EXPECT_TRUE(unexpected.empty());
 }
 
-TEST(RigBridgeLibrary, ExportsExactlyTheTwelveCallsAndDoesNotLinkHamlib) {
+TEST(RigBridgeLibrary, ExportsExactlyTheTwelveCallsAndTheDebugSinkAndDoesNotLinkHamlib) {
     auto exported = elffile::exportedSymbols(RIGBRIDGE_FILE);
     std::ranges::sort(exported);
     const std::vector<std::string> twelve = {
         "rig_cleanup",           "rig_close", "rig_get_freq",  "rig_get_mode", "rig_get_vfo",  "rig_init",
         "rig_load_all_backends", "rig_open",  "rig_set_debug", "rig_set_freq", "rig_set_mode", "rig_set_vfo"};
-    EXPECT_EQ(exported, twelve);
+    std::vector<std::string> expected = twelve;
+    expected.push_back("rigbridge_set_debug_sink");
+    EXPECT_EQ(exported, expected);
 
     const auto needed = elffile::neededLibraries(RIGBRIDGE_FILE);
     EXPECT_TRUE(std::ranges::none_of(needed, [](const std::string& n) { return n.find("hamlib") != n.npos; }))
         << "the bridge loads Hamlib itself";
+}
+
+// Hamlib at its most talkative opens, tunes and closes the dummy rig: its output reaches the sink chosen,
+// line by line, and with no sink it goes nowhere; standard error gets none of it either way.
+TEST(RigBridgeLibrary, HamlibsDebugOutputGoesToTheSinkChosenOrNowhere) {
+    BridgeCalls bridge(RIGBRIDGE_FILE);
+    runtime::BoundFunction<SetDebugSinkFn> setDebugSink(bridge.library, kSetDebugSink);
+    const auto tune = [&] {
+        bridge.rig_set_debug(5);
+        const int32_t rig = bridge.rig_init(kDummyRig);
+        ASSERT_GT(rig, 0);
+        EXPECT_EQ(bridge.rig_open(rig), kRigOk);
+        EXPECT_EQ(bridge.rig_set_freq(rig, kRigVfoCurr, 7.1e6), kRigOk);
+        EXPECT_EQ(bridge.rig_close(rig), kRigOk);
+        EXPECT_EQ(bridge.rig_cleanup(rig), kRigOk);
+        bridge.rig_set_debug(0);
+    };
+    std::string received;
+    const auto collect = [](const char* text, void* context) { *static_cast<std::string*>(context) += text; };
+
+    const runtime::testing::StandardErrorCapture standardError;
+    EXPECT_EQ(setDebugSink(collect, &received), 0);
+    tune();
+    EXPECT_NE(received.find("rig_open"), std::string::npos) << received.substr(0, 2000);
+    EXPECT_EQ(received.back(), '\n');
+
+    EXPECT_EQ(setDebugSink(nullptr, nullptr), 0);
+    received.clear();
+    tune();
+    EXPECT_EQ(received, "");
+    EXPECT_EQ(standardError.text(), "");
 }
 
 TEST(RigBridgeLibrary, NoCallFromHamlibReachesTheBridge) {

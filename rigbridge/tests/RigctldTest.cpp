@@ -1,4 +1,5 @@
-// Hamlib's network rig tuned through the bridge, against a real rigctld on the loopback port.
+// Hamlib's network rig tuned through the bridge, against a real rigctld on the loopback port of a network
+// of the test's own.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,20 +10,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 
+#include "platform/process/testing/PrivateNetwork.h"
 #include "rigbridge/tests/BridgeCalls.h"
 
 extern char** environ;
 
 namespace {
 
-// Hamlib's network model talks to this port by default, and the bridge offers no call to change it.
+// Hamlib's network model talks to this port by default, and the bridge offers no call to change it. The
+// test runs in a network of its own, so a rigctld the machine runs there already does not stand in its way.
 constexpr uint16_t kRigctldPort = 4532;
 constexpr auto kBoundedWait = std::chrono::seconds(10);
 
@@ -117,11 +122,9 @@ std::string frequencyFromRigctl() {
 // LC_NUMERIC to "C" and back inside its calls. "C.utf8" is a name other than "C"; "de_DE.utf8" also writes
 // a comma for the decimal point. One server serves every locale: the cases share its port.
 TEST(RigBridgeNetwork, TunesRigctldThroughHamlibsNetworkRigInAnyLocaleAndLeavesTheLocale) {
-    if (!portIsFree()) {
-        const char* ci = std::getenv("CI");
-        if (ci && std::string(ci) == "true") FAIL() << "127.0.0.1:4532 is taken; rigctld cannot listen there";
-        GTEST_SKIP() << "127.0.0.1:4532 is taken by another program; rigctld cannot listen there";
-    }
+    const process::testing::PrivateNetwork network;
+    if (!network.entered()) GTEST_SKIP() << "no network of the test's own for rigctld: " << network.why();
+    ASSERT_TRUE(portIsFree()) << "127.0.0.1:4532 is taken inside the test's own network";
     Rigctld server;
     ASSERT_TRUE(server.waitUntilListening()) << "rigctld did not come up on 127.0.0.1:4532";
     const std::string before = std::setlocale(LC_ALL, nullptr);
@@ -159,6 +162,53 @@ TEST(RigBridgeNetwork, TunesRigctldThroughHamlibsNetworkRigInAnyLocaleAndLeavesT
     EXPECT_EQ(bridge.rig_close(rig), rigbridge::kRigOk);
     EXPECT_EQ(bridge.rig_cleanup(rig), rigbridge::kRigOk);
     EXPECT_EQ(frequencyFromRigctl(), "2500000000");
+}
+
+// A daemon that takes the connection and never answers holds a rig call for as long as Hamlib waits. The
+// program sets the debug level on its window's thread while its tuning thread is in such a call: that
+// must not wait for the rig.
+TEST(RigBridgeNetwork, SettingTheDebugLevelDoesNotWaitForAnotherThreadsRigCall) {
+    const process::testing::PrivateNetwork network;
+    if (!network.entered()) GTEST_SKIP() << "no network of the test's own: " << network.why();
+    const int silent = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto address = loopback();
+    ASSERT_EQ(bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+
+    BridgeCalls bridge(RIGBRIDGE_FILE);
+    runtime::BoundFunction<rigbridge::SetDebugSinkFn> setDebugSink(bridge.library, rigbridge::kSetDebugSink);
+    struct Heard {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool opening = false;
+    } heard;
+    setDebugSink(
+        [](const char* text, void* context) {
+            auto& h = *static_cast<Heard*>(context);
+            const std::lock_guard lock(h.mutex);
+            if (std::string(text).find("rig_open") != std::string::npos) h.opening = true;
+            h.changed.notify_all();
+        },
+        &heard);
+    bridge.rig_set_debug(5);
+    std::atomic<bool> opened = false;
+    std::thread tuning([&] {
+        const int32_t rig = bridge.rig_init(kNetworkRig);
+        bridge.rig_open(rig);
+        opened = true;
+        bridge.rig_close(rig);
+        bridge.rig_cleanup(rig);
+    });
+    {
+        std::unique_lock lock(heard.mutex);
+        EXPECT_TRUE(heard.changed.wait_for(lock, kBoundedWait, [&] { return heard.opening; }));
+    }
+    bridge.rig_set_debug(0);
+    EXPECT_FALSE(opened) << "the level was set only once the rig call had ended";
+    // Without its listener the connection is refused, and the rig call ends.
+    close(silent);
+    tuning.join();
+    setDebugSink(nullptr, nullptr);
 }
 
 } // namespace

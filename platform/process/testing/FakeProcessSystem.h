@@ -1,6 +1,7 @@
 // A process table and a window server for tests: they hold what the test puts in and record what is done.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +21,12 @@ public:
     std::vector<Process> processes;
     bool listAvailable = true;
     std::vector<ProcessIdentity> terminated; // every identity that got SIGTERM
+    struct Grace {
+        ProcessIdentity target;
+        std::chrono::milliseconds grace;
+        bool operator==(const Grace&) const = default;
+    };
+    std::vector<Grace> graces; // every SIGTERM put off until a grace has passed
 
     std::optional<std::vector<ProcessNames>> list() const override {
         if (!listAvailable) return std::nullopt;
@@ -38,6 +45,9 @@ public:
         if (identify(target.pid) != target) return false;
         terminated.push_back(target);
         return true;
+    }
+    void terminateAfter(const ProcessIdentity& target, std::chrono::milliseconds grace) override {
+        if (identify(target.pid) == target) graces.push_back({target, grace});
     }
 };
 
