@@ -171,6 +171,7 @@ void frmMain::recolourWidgets(const mainwindow::RecolourPass& pass) {
     for (auto& scale : Tuning.lblScale)
         resumeNext([&] { scale->setForeColor(d.ScaleLabels); });
     resumeNext([&] { Tuning.lblTuningRate.setForeColor(d.TuningText); });
+    resumeNext([&] { Tuning.lblBFODesc.setForeColor(d.TuningText); });
     resumeNext([&] { Tuning.lblTuneDialRate.setForeColor(d.TuneDialRate); });
     resumeNext([&] { Controls.chkTuneLo.setForeColor(d.TuningText); });
     resumeNext([&] { lblClock.setForeColor(d.Clock); });
