@@ -115,6 +115,7 @@ struct Quiet final : frontpanel::ShellHighlight,
     void hideStepSelector() override {}
     void focusReadout() override {}
     void setTuneRepeatInterval(int32_t) override {}
+    void setRitEnabled(bool) override {}
     frontpanel::TwipsRect digitRect(int16_t) const override { return {}; }
     frontpanel::TwipsRect readoutRect() const override { return {}; }
     frontpanel::TwipsRect dialRect() const override { return {}; }

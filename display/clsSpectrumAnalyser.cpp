@@ -232,7 +232,7 @@ uint64_t clsSpectrumAnalyser::frameKey() const {
     }
     h(state_.NotchCentre), h(state_.NotchWidth);
     if (ports_.Filters) h(ports_.Filters->IfFilter.FLow), h(ports_.Filters->IfFilter.FHigh);
-    if (ports_.Vfo) h(ports_.Vfo->HiSideLo());
+    if (ports_.Vfo) h(ports_.Vfo->HiSideLo()), h(markerTuning());
     for (const ui::Picture* p : {picture0_, picture1_}) {
         if (!p) continue;
         h(p->ScaleLeft()), h(p->ScaleTop()), h(p->ScaleWidth()), h(p->ScaleHeight());
@@ -249,7 +249,7 @@ uint64_t clsSpectrumAnalyser::graticuleKey(const ui::Picture& pic) const {
     h(pic.DrawMode()), h(pic.DrawWidth()), h(pic.DrawStyle());
     h(mode()), h(IQMode()), h(ReverseSpectrum), h(LogMode()), h(Chn1Gain());
     h(ScopeModes(display::kModeSpectrum).LogMode);
-    h(FSampling), h(SpectrumWidth), h(HzPerBin()), h(FOffset), h(StartBin), h(StopBin);
+    h(FSampling), h(SpectrumWidth), h(HzPerBin()), h(FOffset), h(StartBin), h(StopBin), h(markerTuning());
     h(ScopeBackColour()), h(GraticuleColour()), h(YTextColour()), h(XTextColour());
     const NumberFormat::Separators separators = NumberFormat::userSeparators();
     h(separators.decimal), h(separators.thousands);

@@ -120,6 +120,11 @@ private:
     void workOutUnseenFrame(ui::Picture& page);
     void DrawGraticule(ui::Picture& pic);
     void finishGraticule(ui::Picture& pic);
+    // The I/Q view's tuning marker: where the tuned frequency lies from the view's left edge on the axis
+    // the labels give (hertz); a quarter of the sampling rate in without a VFO to ask.
+    double markerHz() const;
+    // The tuned frequency the marker stands at, 0 without a VFO.
+    int32_t markerTuning() const;
 
     ReceiverState& state_;
     Nerix::Wrappers& nerix_;

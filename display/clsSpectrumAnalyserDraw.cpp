@@ -7,6 +7,7 @@
 #include "frame/ScopedFlag.h"
 #include "platform/runtime/Convert.h"
 #include "platform/ui/BlindPicture.h"
+#include "radio/clsVFO.h"
 
 using display::detail::divide;
 using display::detail::forSingle;
@@ -119,10 +120,10 @@ void clsSpectrumAnalyser::DrawGraticule(ui::Picture& pic) {
     if (!IQMode()) {
         pic.Line(g.width / 2.0, g.top, g.width / 2.0, g.top + g.height);
     } else if (spectrum) {
-        // FSampling / 4 in the I/Q spectrum, whose bins each cover 2 x HzPerBin.
+        // The tuning marker, in the I/Q spectrum whose bins each cover 2 x HzPerBin.
         const double binHz = 2.0 * HzPerBin();
         const double x = divide(g.width, binHz * (int64_t{StopBin} - StartBin), "DrawGraticule") *
-                         (FSampling / 4.0 - binHz * StartBin);
+                         (markerHz() - binHz * StartBin);
         pic.Line(x, g.top, x, g.top + g.height);
     }
 
@@ -132,6 +133,19 @@ void clsSpectrumAnalyser::DrawGraticule(ui::Picture& pic) {
         kept = {true, key, pic.CurrentX(), pic.CurrentY(), spectrum_.LabelHeight(), spectrum_.LabelWidth()};
     });
     finishGraticule(pic);
+}
+
+int32_t clsSpectrumAnalyser::markerTuning() const {
+    return ports_.Vfo ? ports_.Vfo->TunedFrequency() : 0;
+}
+
+double clsSpectrumAnalyser::markerHz() const {
+    // A VFO that moves the LO keeps the tuning a quarter of the sampling rate in, where the view's
+    // offset puts it; over a fixed LO the view stays on the LO and the marker moves with the tuning, to
+    // either side of it. A reversed I/Q view's labels start a span further on.
+    if (!ports_.Vfo) return FSampling / 4.0;
+    const double reversal = ReverseSpectrum ? SpectrumWidth : 0;
+    return markerTuning() / 10.0 - FOffset - reversal;
 }
 
 void clsSpectrumAnalyser::finishGraticule(ui::Picture& pic) {

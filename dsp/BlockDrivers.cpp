@@ -116,16 +116,21 @@ void BlockDrivers::input(const Block& block) {
             nerix_.CopyWords(delayScratch_.data(), b + 1, kN - 1);
         });
     }
-    // The I/Q driver shows the capture around the LO, the BFO offset taken off unless the receiver's own
-    // VFO control tunes it.
+    // The I/Q driver shows the capture around the LO. Taken as an I/Q view, it is the one the chain shows
+    // of a fixed LO (fixedLoCentre): each channel of the raw pair is real and shows every station on both
+    // sides of the LO, so the view has no direction to turn. Otherwise the BFO offset is taken off unless
+    // the receiver's own VFO control tunes it.
     resumeNext([&] {
+        const bool fixedLo = block.iq && !st.VFOControl;
         tapDisplay(
             Ports.Display, st.ScopeSource, {ScopeSource::IFIn, block.iq, block.announce},
-            [&](bool) {
-                return TapView<int16_t>{a, b, block.iq ? st.IQSelectUpper : st.HiSideLoActive};
+            [&](bool iq) {
+                const bool reverse = fixedLo && iq ? false : block.iq ? st.IQSelectUpper : st.HiSideLoActive;
+                return TapView<int16_t>{a, b, reverse};
             },
-            [&](bool) {
-                const double bfo = block.iq && !st.VFOControl ? static_cast<double>(st.BfoOffset) : 0.0;
+            [&](bool iq) {
+                if (fixedLo && iq) return fixedLoCentre(Ports.Tuning);
+                const double bfo = fixedLo ? static_cast<double>(st.BfoOffset) : 0.0;
                 return std::optional<double>(tuned() / 10.0 - bfo);
             });
     });

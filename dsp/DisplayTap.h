@@ -5,9 +5,19 @@
 #include <optional>
 
 #include "dsp/ChainPorts.h"
+#include "frame/TuningPort.h"
 #include "platform/runtime/Convert.h"
 
 namespace Nerix {
+
+// The centre a display is told for an I/Q view of a receiver whose LO is fixed (its own VFO control does
+// not tune it): the LO less the IF, which the view puts a quarter of the sampling rate in. What the view
+// shows lies around that LO whatever the tuning, and so does its axis. None without a tuning or an LO.
+inline std::optional<double> fixedLoCentre(const TuningPort* tuning) {
+    const std::optional<double> lo = tuning ? tuning->OscillatorBase() : std::nullopt;
+    if (!lo) return std::nullopt;
+    return *lo - tuning->IFFrequency();
+}
 
 // How a point tells the display its I/Q mode. The audio path tells it at each of its points, whether it
 // feeds the display there or not; the I/Q path only where it feeds it.

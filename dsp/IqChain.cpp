@@ -4,6 +4,7 @@
 
 #include "dsp/DisplayTap.h"
 #include "dsp/ReceiveChain.h"
+#include "frame/LoSide.h"
 #include "frame/ScopedFlag.h"
 #include "platform/runtime/Convert.h"
 #include "platform/runtime/RuntimeError.h"
@@ -17,18 +18,9 @@ constexpr int32_t kN = kBlockPoints;
 } // namespace
 
 void ReceiveChain::decideLoSide() {
-    TuningPort* tuning = Ports.Tuning;
-    if (tuning == nullptr || state_.VFOControl) return;
-    const int32_t tf = tuning->TunedFrequency();
-    if (tf == lastTunedFrequency_) return;
     // Without an oscillator or with a zero multiplier there is no LO to compare with: the side stays
     // as it is, and is decided as soon as both are there.
-    const std::optional<double> base = tuning->OscillatorBase();
-    if (!base) return;
-    const bool upper = iqUpperSide(tf, runtime::CLng(*base), lastTunedFrequency_);
-    state_.IQSelectUpper = upper;
-    tuning->SetHiSideLo(!upper);
-    lastTunedFrequency_ = tuning->TunedFrequency();
+    if (Ports.Tuning != nullptr) followLoSide(state_, *Ports.Tuning);
 }
 
 const float* ReceiveChain::samDelayedIf(const float* sum) {
@@ -101,9 +93,7 @@ void ReceiveChain::showIqIf() {
             if (st.VFOControl) return tuned() / 10.0;
             if (!iq) return tuned() / 10.0 - st.BfoOffset;
             // Around the LO; with none known the display keeps its offset.
-            const std::optional<double> base = Ports.Tuning ? Ports.Tuning->OscillatorBase() : std::nullopt;
-            if (!base) return std::nullopt;
-            return *base - Ports.Tuning->IFFrequency();
+            return fixedLoCentre(Ports.Tuning);
         });
 }
 

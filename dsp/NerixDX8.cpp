@@ -230,6 +230,7 @@ int32_t NerixDX8::startCapture() {
     lostAtStart_ = LostBlocks();
     InAction_ = true;
     OutDelay_ = Inp2OutpBufferRatio_ * NoBlocksInBuffer_ - 1;
+    if (playbackBuffer_) silencePlayback();
     try {
         captureBuffer_->Start(sound::kLooping);
     } catch (const runtime::RuntimeError& e) {
@@ -353,7 +354,16 @@ void NerixDX8::resetRing() {
     OutBufferWritePtrWrap_ = false;
     queued_ = 0;
     OutDelay_ = Inp2OutpBufferRatio_ * NoBlocksInBuffer_ - 1;
-    if (playbackBuffer_) runtime::resumeNext([&] { playbackBuffer_->Stop(); });
+    if (!playbackBuffer_) return;
+    runtime::resumeNext([&] { playbackBuffer_->Stop(); });
+    silencePlayback();
+}
+
+void NerixDX8::silencePlayback() {
+    // A stopped buffer keeps what it played last and starts again where it stopped: without this, the
+    // blocks before a stop are heard a second time when the ring has filled again.
+    const std::vector<int16_t> silence(static_cast<size_t>(playbackDesc_.bufferBytes / 2));
+    runtime::resumeNext([&] { playbackBuffer_->WriteBuffer(0, playbackDesc_.bufferBytes, silence); });
 }
 
 void NerixDX8::Capture(std::span<int16_t> Channel1, std::span<int16_t> Channel2) {

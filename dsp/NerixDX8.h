@@ -126,6 +126,7 @@ private:
     void CreateNotifications();
     void destroyObjects() noexcept;
     bool channelsValid();
+    void silencePlayback();
     void resetRing();
     void waitStopped(sound::SoundBuffer* buffer, int64_t start);
     std::span<int16_t> ringSlice(int32_t offset, int32_t count);

@@ -52,7 +52,7 @@ public:
     // skipped; any other failure leaves A silent and reaches the caller. DspBusy is held for the call.
     void DoDSPIQ(int16_t* A, const int16_t* B, int32_t n);
     // The tuned frequency the LO side was last decided for (0.1 Hz).
-    int32_t LastTunedFrequency() const noexcept { return lastTunedFrequency_; }
+    int32_t LastTunedFrequency() const noexcept { return state_.LoSide.Tuned; }
 
     // Detectors over 2048-sample blocks, the filters of the bank around the arithmetic of Detectors.h;
     // arrays run through a filter need kBufferLength elements.
@@ -145,7 +145,6 @@ private:
     // reach into the next block.
     std::vector<float> samIf_, samDelayLine_;
     AfNotchState iqNotch_;
-    int32_t lastTunedFrequency_ = 0;
 };
 
 } // namespace Nerix

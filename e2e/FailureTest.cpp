@@ -130,7 +130,8 @@ TEST_F(Failure, ASoundServerThatRestartsIsUsedAgainWithoutOffAndOnAndTheUserIsTo
     std::string why;
     const auto closed = offAndClose(screen(), *main_, sandbox_, *program, &why);
     ASSERT_TRUE(closed) << "the program did not end after \"&Close\": " << why;
-    EXPECT_TRUE(WIFEXITED(*closed) && WEXITSTATUS(*closed) == 0) << "wait status " << *closed;
+    EXPECT_TRUE(WIFEXITED(*closed) && WEXITSTATUS(*closed) == 0) << "wait status " << *closed << "; stderr:\n"
+                                                                 << readFile(sandbox_.root() / "stderr");
 }
 
 } // namespace

@@ -31,6 +31,16 @@ struct DrmOptions {
     bool DreamCloseOnModeChange = false;
 };
 
+// The LO side last decided for a fixed-LO I/Q receiver's tuning (frame/LoSide.h): the tuned frequency
+// (tenths of a hertz) and the LO (whole hertz) it was decided for, the mode then, and whether the upper
+// side was taken. Tuned 0: nothing decided yet.
+struct LoSideDecision {
+    int32_t Tuned = 0;
+    int32_t LoHz = 0;
+    int32_t Mode = -1;
+    bool Upper = false;
+};
+
 struct ReceiverState {
     int32_t BaseIF = 12000; // Hz
 
@@ -42,6 +52,7 @@ struct ReceiverState {
     bool HiSideLoActive = false;
     bool IQSelectUpper = false;
     bool VFOControl = false; // the receiver set-up's CurrentModel.VFOControl
+    LoSideDecision LoSide;
 
     // The main window's receiver choice: the model table's row in use and the shaft encoder switch
     int32_t SDRModelNo = 0;

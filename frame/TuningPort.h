@@ -17,13 +17,6 @@ public:
     virtual int32_t IFFrequency() const = 0;
     // Puts the local oscillator on the high side of the signal (true) or the low side.
     virtual void SetHiSideLo(bool high) = 0;
+    // Sends the oscillator its frequency again, on the side in force.
+    virtual void Refresh() = 0;
 };
-
-// Whether the I/Q chain takes the upper side for a tuned frequency (tenths of a hertz) against the
-// oscillator's base over its multiplier (whole hertz): above the base it does, below it not; on the base
-// the last step's direction decides, a step down choosing the lower side. lastTuned is 0 before any tuning.
-inline bool iqUpperSide(int32_t tuned, int32_t baseHz, int32_t lastTuned) {
-    const int32_t hz = tuned / 10;
-    if (hz != baseHz) return hz > baseHz;
-    return !(lastTuned > tuned);
-}

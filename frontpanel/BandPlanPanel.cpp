@@ -303,9 +303,10 @@ bool BandPlanPanel::popUpBeside(const DescPos& at, float X, float Y) {
         p_.popup.setShown(false);
         return false;
     }
-    p_.popup.setShown(true);
+    // Placed before it is shown, so it never appears for a moment where it was last.
     p_.popup.MoveTo(runtime::CLng(at.X + X + p_.shell.WindowLeft()),
                     runtime::CLng(at.Y + Y + p_.shell.WindowTop()));
+    p_.popup.setShown(true);
     p_.popup.BringToFront();
     runtime::DoEvents();
     return true;

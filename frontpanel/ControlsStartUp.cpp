@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "frame/LoSide.h"
 #include "frame/NumberFormat.h"
-#include "frame/TuningPort.h"
 #include "frontpanel/StartUpTraces.h"
 #include "platform/runtime/Convert.h"
 #include "platform/runtime/RuntimeError.h"
@@ -143,13 +143,12 @@ void ResetUpperSideBox(FrontPanelCore& core) {
 
 void CheckUpperSide(FrontPanelCore& core) {
     if (core.state.VFOControl) return;
-    // The box shows the side the chain's first block will take (no step before it), and the receiver
-    // keeps the tuning it was left at: moving it by twice the IF below the base would change the saved
-    // tuning and the station heard at every start.
+    // The box shows the side the receiver took for its tuning, and the receiver keeps the tuning it was
+    // left at: moving it by twice the IF below the base would change the saved tuning and the station
+    // heard at every start. A side not taken yet is taken and sent now.
     resumeNext([&] {
-        const std::optional<double> base = core.vfo.OscillatorBase();
-        if (base && iqUpperSide(core.vfo.TunedFrequency(), CLng(*base), 0))
-            core.switches.chkIQSelectUpper.setValue(1);
+        followLoSide(core.state, core.vfo);
+        if (core.state.LoSide.Upper) core.switches.chkIQSelectUpper.setValue(1);
     });
 }
 

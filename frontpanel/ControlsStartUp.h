@@ -33,8 +33,8 @@ void CaptionFilterButtons(FrontPanelCore& core);
 void ShowRecordingFormat(FrontPanelCore& core, int32_t bitsPerSample, int32_t decimator);
 // The upper-side box in its start colour, unticked.
 void ResetUpperSideBox(FrontPanelCore& core);
-// Without VFO control: ticks the upper-side box when the I/Q chain will take the upper side for the
-// tuned frequency (iqUpperSide, frame/TuningPort.h); the tuning itself is left as it is.
+// Without VFO control: ticks the upper-side box when the receiver takes the upper side for the tuned
+// frequency (frame/LoSide.h); the tuning itself is left as it is.
 void CheckUpperSide(FrontPanelCore& core);
 
 } // namespace frontpanel::startup

@@ -31,6 +31,15 @@ constexpr DesignRect lbl7Seg(int d) {
     return {static_cast<double>(digitLeft(d)), kDigitTop, kDigitWidth, kDigitHeight};
 }
 
+// The tuning rate's column in frFreqCtl, beside the digits: the rate, the lock picture under it, and on
+// the scale labels' row the RIT knob lblBFO with its caption lblBFODesc.
+inline constexpr int32_t kRateLeft = 4560, kRateWidth = 1080;
+inline constexpr DesignRect lblBFODesc{kRateLeft, 945, 390, 225};
+inline constexpr DesignRect lblBFO{kRateLeft + lblBFODesc.Width, 945, kRateWidth - lblBFODesc.Width, 225};
+// The dial's picture in frFreqCtl, and the dial in it; the dial's rate stands at the picture's foot.
+inline constexpr DesignRect picTuneDial{5700, 120, 1170, 1050};
+inline constexpr DesignRect dialtuner{(picTuneDial.Width - 780) / 2, 30, 780, 780};
+
 // ---- The receiver's frames stand in one row on the form, from the row's left, kFrameGap apart.
 enum class RowFrame : int { frDemod, frFilter, frIFFilter, frAGC, frNB, frNotch, frAFOut };
 inline constexpr std::array<int32_t, 7> kRowFrameWidths{1230, 2760, 1365, 1890, 1200, 2280, 1200};
@@ -76,6 +85,7 @@ inline constexpr char frRecordSampling[] = "Sample Rate", frRecordBitsPerSample[
 inline constexpr char lblRecordMBytesPerHrDesc[] = "MB/h";
 // A knob label before the start-up fills the knob table.
 inline constexpr char knobLabel[] = "0";
+inline constexpr char lblBFODesc[] = "RIT", lblIFShiftDesc[] = "Shift";
 } // namespace caption
 inline constexpr double kControlFontSize = 7.5, kModeFontSize = 6.75;
 
@@ -90,11 +100,13 @@ inline constexpr DesignRect chkMusic{1935, kFirstRow, 795, kRow};
 inline constexpr DesignRect chkDynFilter{1935, kFirstRow + 270, 795, kRow};
 inline constexpr DesignRect lblFilterHi{1935, 825, 570, 240}, lblFilterLo{1935, 1140, 570, 240};
 
-// frIFFilter: the switch, the three modes and the manual edges.
+// frIFFilter: the switch and the three modes down the left, the manual edges down the right, and across
+// the foot the IF shift knob with its caption.
 inline constexpr DesignRect chkIFFilter{75, kFirstRow, 540, kRow};
-inline constexpr ControlRun optIFFilter{3, {75, kFirstRow + 315, 780, kRow}, 0, 270};
-inline constexpr DesignRect lblIFHiDesc{885, 540, 420, 195}, lblIFHi{885, 735, 420, 240};
-inline constexpr DesignRect lblIFLoDesc{885, 1035, 420, 195}, lblIFLo{885, 1230, 420, 240};
+inline constexpr ControlRun optIFFilter{3, {75, 480, 780, 210}, 0, 225};
+inline constexpr DesignRect lblIFHiDesc{885, kFirstRow, 420, 195}, lblIFHi{885, 420, 420, 240};
+inline constexpr DesignRect lblIFLoDesc{885, 705, 420, 195}, lblIFLo{885, 900, 420, 240};
+inline constexpr DesignRect lblIFShiftDesc{75, 1245, 480, 195}, lblIFShift{585, 1230, 720, 240};
 
 // frAGC: the switch and the rows, then the attack and decay sliders with their knobs.
 inline constexpr DesignRect chkAGC{75, kFirstRow, 600, kRow};

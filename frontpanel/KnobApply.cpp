@@ -18,10 +18,16 @@ frontpanel::IfFilterRow& ifRow(const ReceiverState& state, frontpanel::FilterTab
     return frontpanel::ifFilterRow(tables, state.IFFilterMode, state.DemodMode, source);
 }
 
+// The mixer centre an offset from the base IF gives: an I/Q receiver on the lower side takes the IF
+// mirrored, so there the centre moves the other way for the pass band to move the same way.
+double mixerCentreFor(const ReceiverState& state, double offset) {
+    return state.IQMode && !state.IQSelectUpper ? state.BaseIF - offset : state.BaseIF + offset;
+}
+
 } // namespace
 
 void SetIFShift(ReceiverState& state, float value) {
-    state.MixerCentre = runtime::CLng(static_cast<double>(value) + state.BaseIF);
+    state.MixerCentre = runtime::CLng(mixerCentreFor(state, value));
     state.FiltersDirty = true;
 }
 
@@ -32,12 +38,9 @@ int32_t BfoOffsetOf(const ReceiverState& state, float value) {
 int32_t SetBFO(ReceiverState& state, float value) {
     state.BfoOffset = BfoOffsetOf(state, value);
     SetIFShift(state, static_cast<float>(state.BfoOffset));
-    const int64_t centre = (state.IQMode && !state.IQSelectUpper)
-                               ? static_cast<int64_t>(state.BaseIF) - state.BfoOffset
-                               : static_cast<int64_t>(state.BaseIF) + state.BfoOffset;
-    state.MixerCentre = runtime::CLng(static_cast<double>(centre));
-    state.NcoIncrement =
-        runtime::CLng(std::floor(1073741824.0 / 48000.0 * static_cast<double>(centre) + 0.5));
+    const double centre = mixerCentreFor(state, state.BfoOffset);
+    state.MixerCentre = runtime::CLng(centre);
+    state.NcoIncrement = runtime::CLng(std::floor(1073741824.0 / 48000.0 * centre + 0.5));
     state.FiltersDirty = true;
     return state.BfoOffset;
 }

@@ -18,7 +18,9 @@ int32_t BfoOffsetOf(const ReceiverState& state, float value);
 // BFO knob: BfoOffset (signed by the LO side), the IF shift, MixerCentre and NcoIncrement (the only
 // writer of it). Returns BfoOffset, which the BFO and IF-shift knobs show and the IF-shift knob holds.
 int32_t SetBFO(ReceiverState& state, float value);
-// IF-shift knob: MixerCentre = BaseIF + value; NcoIncrement stays.
+// IF-shift knob: MixerCentre = BaseIF + value, or BaseIF - value where the BFO knob's centre moves that
+// way (an I/Q receiver on the lower side), so the knob moves the pass band from where the BFO put it;
+// NcoIncrement stays.
 void SetIFShift(ReceiverState& state, float value);
 
 // AGC attack knob (tenths of a millisecond): the history length and its weights, a line from 1.0 down

@@ -63,6 +63,9 @@ double CurrentVfo::Inc_Freq(double increment) {
 double CurrentVfo::Dec_Freq(double decrement) {
     return vfo().Dec_Freq(decrement);
 }
+double CurrentVfo::stepOnOwnGrid(double step) {
+    return vfo().stepOnOwnGrid(step);
+}
 int32_t CurrentVfo::OscOut() const {
     return vfo().OscOut();
 }
@@ -70,7 +73,7 @@ bool CurrentVfo::HiSideLo() const {
     return vfo().HiSideLo();
 }
 void CurrentVfo::Refresh() {
-    vfo().Refresh();
+    if (clsVFO* v = tuningVfo()) v->Refresh();
 }
 void CurrentVfo::setCalibMode(bool value) {
     Oscillator* osc = vfo().OscType();

@@ -27,10 +27,10 @@ public:
     virtual void setTuneStepLock(bool value) = 0;
     virtual double Inc_Freq(double increment) = 0;
     virtual double Dec_Freq(double decrement) = 0;
+    // A step that snaps to its own grid (clsVFO::stepOnOwnGrid); negative steps down.
+    virtual double stepOnOwnGrid(double step) = 0;
     virtual int32_t OscOut() const = 0;
     virtual bool HiSideLo() const = 0;
-    // Recomputes the oscillator frequency and sends it.
-    virtual void Refresh() = 0;
     // The current oscillator's calibration switch; an oscillator without one raises 438.
     virtual void setCalibMode(bool value) = 0;
 };
@@ -38,7 +38,8 @@ public:
 // The VFO in use now: the configuration dialog may replace the object, so the port keeps the way to it,
 // never the object. With no VFO every member raises Object variable not set (91), except that a port
 // made for the receive path reads the tuning port's members as nothing there (a tuned frequency and an
-// IF of 0, no oscillator base, the LO side going nowhere), since a block must still be played.
+// IF of 0, no oscillator base, the LO side and a refresh going nowhere), since a block must still be
+// played.
 class CurrentVfo final : public TuningVfo {
 public:
     enum class Absent { Raises, ReadsNothing };
@@ -57,6 +58,7 @@ public:
     void setTuneStepLock(bool value) override;
     double Inc_Freq(double increment) override;
     double Dec_Freq(double decrement) override;
+    double stepOnOwnGrid(double step) override;
     int32_t OscOut() const override;
     bool HiSideLo() const override;
     void Refresh() override;

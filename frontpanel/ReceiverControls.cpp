@@ -55,8 +55,10 @@ ReceiverControls::ReceiverControls(const Hosts& h)
       lblFilterLo(frFilter.container(), kFilterLoKnob, caption::knobLabel),
       frIFFilter(h.form, caption::frIFFilter), chkIFFilter(frIFFilter.container()),
       lblIFHiDesc(frIFFilter.container()), lblIFLoDesc(frIFFilter.container()),
+      lblIFShiftDesc(frIFFilter.container(), caption::lblIFShiftDesc),
       lblIFHi(frIFFilter.container(), kIFHiKnob, caption::knobLabel),
-      lblIFLo(frIFFilter.container(), kIFLoKnob, caption::knobLabel), frAGC(h.form, caption::frAGC),
+      lblIFLo(frIFFilter.container(), kIFLoKnob, caption::knobLabel),
+      lblIFShift(frIFFilter.container(), lblIFShiftIndex, caption::knobLabel), frAGC(h.form, caption::frAGC),
       chkAGC(frAGC.container()), sldAGCAttack(frAGC.container()), sldAGCDecay(frAGC.container()),
       lblAGCAttack(frAGC.container(), kAGCAttackKnob, caption::knobLabel),
       lblAGCDecay(frAGC.container(), kAGCDecayKnob, caption::knobLabel), frNB(h.form, caption::frNB),
@@ -104,7 +106,7 @@ ReceiverControls::ReceiverControls(const Hosts& h)
     for (ui::Control* c : std::initializer_list<ui::Control*>{
              &chkMusic, &chkDynFilter, &chkIFFilter, &chkAGC, &chkNB, &chkNotchOn, &chkNotchAuto,
              &chkNotchType, &chkNotchMirror, &chkMute, &chkTuneLo, &chkIQSelectUpper, &chkFlipIQ,
-             &lblIFHiDesc, &lblIFLoDesc, &lblNotchCDesc, &lblNotchWDesc})
+             &lblIFHiDesc, &lblIFLoDesc, &lblIFShiftDesc, &lblNotchCDesc, &lblNotchWDesc})
         small(*c);
     for (KnobLabelControl* k : knobLabels())
         k->label.setAlignment(1);
@@ -131,6 +133,8 @@ void ReceiverControls::layOutIFFilterFrame() {
     place(lblIFHi.label, design::lblIFHi);
     place(lblIFLoDesc, design::lblIFLoDesc);
     place(lblIFLo.label, design::lblIFLo);
+    place(lblIFShiftDesc, design::lblIFShiftDesc);
+    place(lblIFShift.label, design::lblIFShift);
 }
 
 void ReceiverControls::layOutAGCFrame() {
@@ -179,8 +183,8 @@ void ReceiverControls::layOutPanels() {
     place(sldBalance, design::sldBalance);
 }
 
-std::array<KnobLabelControl*, 10> ReceiverControls::knobLabels() {
-    return {&lblFilterHi, &lblFilterLo, &lblIFHi,   &lblIFLo,   &lblAGCAttack,
+std::array<KnobLabelControl*, 11> ReceiverControls::knobLabels() {
+    return {&lblFilterHi, &lblFilterLo, &lblIFHi,   &lblIFLo,   &lblIFShift, &lblAGCAttack,
             &lblAGCDecay, &lblNB,       &lblNotchC, &lblNotchW, &lblOutVol};
 }
 

@@ -60,8 +60,8 @@ public:
     ui::Frame frIFFilter;
     ui::CheckBox chkIFFilter;
     ui::ControlArray<ui::OptionButton> optIFFilter;
-    ui::Label lblIFHiDesc, lblIFLoDesc;
-    KnobLabelControl lblIFHi, lblIFLo;
+    ui::Label lblIFHiDesc, lblIFLoDesc, lblIFShiftDesc;
+    KnobLabelControl lblIFHi, lblIFLo, lblIFShift;
 
     ui::Frame frAGC;
     ui::CheckBox chkAGC;
@@ -101,7 +101,7 @@ public:
     ui::Slider sldBalance;
 
 private:
-    std::array<KnobLabelControl*, 10> knobLabels();
+    std::array<KnobLabelControl*, 11> knobLabels();
     void layOutFilterFrame();
     void layOutIFFilterFrame();
     void layOutAGCFrame();

@@ -72,7 +72,10 @@ void ReceiverSwitches::chkTuneLo_Click() {
     const bool lowSide = chkTuneLo.Value() == 1;
     chkTuneLo.setForeColor(lowSide ? kTickedColour : kUntickedColour);
     vfo_.SetHiSideLo(!lowSide);
-    state_.HiSideLoActive = !lowSide;
+    // A fixed LO's side follows the tuning (frame/LoSide.h) and its oscillator writes the BFO offset with
+    // its sign: the injection stays high, as the housekeeping keeps it, or the offset would be turned
+    // over until the next tick.
+    state_.HiSideLoActive = !lowSide || !state_.VFOControl;
     // The BFO's sign follows the LO side; the oscillator is sent again for the new side.
     routines_.SetBFO();
     state_.FiltersDirty = true;

@@ -23,11 +23,7 @@ constexpr auto kPictureWidth = static_cast<int32_t>(design::picFreqDisp.Width);
 constexpr auto kPictureHeight = static_cast<int32_t>(design::picFreqDisp.Height);
 constexpr int32_t kGroupGap = design::kDigitGroupGap;
 constexpr int32_t kPointSize = 60;
-constexpr int32_t kRateLeft = 4560, kRateWidth = 1080;
-// The dial's rate stands on the dial's own background, at the foot of its picture: its text is black.
-constexpr int32_t kDialPictureLeft = 5700, kDialPictureTop = 120, kDialPictureWidth = 1170,
-                  kDialPictureHeight = 1050;
-constexpr int32_t kDialSize = 780, kDialTop = 30;
+using design::kRateLeft, design::kRateWidth;
 constexpr int32_t kLabelHeight = 225;
 
 TwipsRect rectOf(const ui::Control& c) {
@@ -40,6 +36,8 @@ TwipsRect rectOf(const ui::Control& c) {
 TuningControls::TuningControls(QWidget* container, int32_t left, int32_t top, WindowHooks hooks)
     : frFreqCtl(container), picFreqDisp(frFreqCtl.container()), shpTuneStep(picFreqDisp.widget()),
       lblTuningRate(frFreqCtl.container(), "x 100 Hz"), imgTuneStepLock(frFreqCtl.container()),
+      lblBFODesc(frFreqCtl.container(), design::caption::lblBFODesc),
+      lblBFO(frFreqCtl.container(), lblBFOIndex, design::caption::knobLabel),
       cboTuningSteps(frFreqCtl.container()), picTuneDial(frFreqCtl.container()),
       dialtuner(picTuneDial.widget()), lblTuneDialRate(frFreqCtl.container(), "x 100 Hz"),
       hooks_(std::move(hooks)) {
@@ -85,16 +83,23 @@ TuningControls::TuningControls(QWidget* container, int32_t left, int32_t top, Wi
     imgTuneStepLock.Move(kRateLeft + (kRateWidth - 240) / 2, 585, 240, 330);
     imgTuneStepLock.setToolTipText("Double Click to Unlock Tune Rate");
     imgTuneStepLock.setVisible(false);
+    ui::place(lblBFODesc, design::lblBFODesc);
+    ui::place(lblBFO.label, design::lblBFO);
+    lblBFO.label.setAlignment(1);
 
     cboTuningSteps.Move(0, 0, 1350, 315);
     cboTuningSteps.setFontName("Courier New");
     cboTuningSteps.setVisible(false);
 
-    picTuneDial.Move(kDialPictureLeft, kDialPictureTop, kDialPictureWidth, kDialPictureHeight);
-    picTuneDial.surface().resize(ui::pixels(kDialPictureWidth), ui::pixels(kDialPictureHeight));
-    dialtuner.Move((kDialPictureWidth - kDialSize) / 2, kDialTop, kDialSize, kDialSize);
-    lblTuneDialRate.Move(kDialPictureLeft, kDialPictureTop + kDialTop + kDialSize, kDialPictureWidth,
-                         kLabelHeight);
+    picTuneDial.Move(design::picTuneDial.Left, design::picTuneDial.Top, design::picTuneDial.Width,
+                     design::picTuneDial.Height);
+    picTuneDial.surface().resize(ui::pixels(design::picTuneDial.Width),
+                                 ui::pixels(design::picTuneDial.Height));
+    dialtuner.Move(design::dialtuner.Left, design::dialtuner.Top, design::dialtuner.Width,
+                   design::dialtuner.Height);
+    lblTuneDialRate.Move(design::picTuneDial.Left, design::picTuneDial.Top + design::dialtuner.bottom(),
+                         design::picTuneDial.Width, kLabelHeight);
+    // The dial's rate stands on the dial's own background, at the foot of its picture: its text is black.
     lblTuneDialRate.setBackStyle(0);
     lblTuneDialRate.setAlignment(2);
     lblTuneDialRate.setToolTipText("Right Click to Set Tune Step");
@@ -104,7 +109,12 @@ void TuningControls::connect(FrontPanelCore& core, const TuningStepTable& steps)
     TuningPanel& t = core.tuning;
     for (int16_t d = 0; d < kReadoutDigits; ++d) {
         SevenSegmentDigit& digit = *lbl7Seg[static_cast<size_t>(d)];
-        digit.MouseMove = [&t, d](int16_t, int16_t, float, float) { t.lbl7Seg_MouseMove(d); };
+        // The readout's transparent area lies over the digits: a pointer over a digit is over it too, and
+        // it gives the readout the keys.
+        digit.MouseMove = [&t, d](int16_t, int16_t, float, float) {
+            t.img7SegArea_MouseMove();
+            t.lbl7Seg_MouseMove(d);
+        };
         digit.MouseDown = [&t, d](int16_t button, int16_t, float, float) { t.lbl7Seg_MouseDown(d, button); };
         digit.Click = [&t, d] { t.lbl7Seg_Click(d); };
         digit.DblClick = [&t, d] { t.lbl7Seg_DblClick(d); };
@@ -131,6 +141,7 @@ void TuningControls::connect(FrontPanelCore& core, const TuningStepTable& steps)
     cboTuningSteps.KeyDown = [&t](int16_t& key, int16_t) { t.cboTuningSteps_KeyPress(key); };
     cboTuningSteps.LostFocus = [&t] { t.cboTuningSteps_LostFocus(); };
     dialtuner.Changing = [&core] { core.dial.DialTuner_Changing(); };
+    lblBFO.connect(core);
 }
 
 // ---- The view
@@ -186,6 +197,11 @@ void TuningControls::focusReadout() {
 
 void TuningControls::setTuneRepeatInterval(int32_t ms) {
     if (hooks_.tuneRepeatInterval) hooks_.tuneRepeatInterval(ms);
+}
+
+void TuningControls::setRitEnabled(bool enabled) {
+    lblBFODesc.setEnabled(enabled);
+    lblBFO.label.setEnabled(enabled);
 }
 
 TwipsRect TuningControls::digitRect(int16_t digit) const {

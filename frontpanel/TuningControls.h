@@ -1,7 +1,7 @@
 // The frequency readout's controls: the frame with the nine seven-segment digits in their picture, the
 // step marker, the decimal points, the scale labels, the tuning rate with its lock picture and step
-// selector, and the tuning dial. They show what the front panel's core tells them (they are its readout
-// view and its dial position) and forward the user's events to it.
+// selector, the RIT knob, and the tuning dial. They show what the front panel's core tells them (they are its
+// readout view and its dial position) and forward the user's events to it.
 #pragma once
 
 #include <array>
@@ -17,6 +17,27 @@
 #include "platform/ui/PictureBox.h"
 
 namespace frontpanel {
+
+// A knob's label: a label control that is the knob's KnobLabel, and whose hover and clicks reach the
+// knob table.
+class KnobLabelControl final : public KnobLabel {
+public:
+    KnobLabelControl(QWidget* container, int16_t knob, const std::string& caption = {});
+    // Registers the label with the table, before the start-up fills it, and wires its mouse events.
+    void connect(FrontPanelCore& core);
+    // The table lets go of the label, for a label that goes before the table.
+    void disconnect(FrontPanelCore& core);
+
+    void setCaption(const std::string& caption) override { label.setCaption(caption); }
+    void setForeColor(int32_t bgr) override { label.setForeColor(bgr); }
+    void setBorder(bool single) override { label.setBorderStyle(single ? 1 : 0); }
+    int16_t knob() const { return knob_; }
+
+    ui::Label label;
+
+private:
+    int16_t knob_;
+};
 
 class TuningControls final : public ReadoutView, public DialPosition {
 public:
@@ -47,6 +68,7 @@ public:
     void hideStepSelector() override;
     void focusReadout() override;
     void setTuneRepeatInterval(int32_t ms) override;
+    void setRitEnabled(bool enabled) override;
     TwipsRect digitRect(int16_t digit) const override;
     TwipsRect readoutRect() const override;
     TwipsRect dialRect() const override;
@@ -65,6 +87,8 @@ public:
     std::array<std::unique_ptr<ui::Label>, 3> lblScale;
     ui::Label lblTuningRate;
     LockPicture imgTuneStepLock;
+    ui::Label lblBFODesc;
+    KnobLabelControl lblBFO;
     ui::ComboBox cboTuningSteps;
     ui::PictureBox picTuneDial;
     dial::Dial dialtuner;
@@ -72,27 +96,6 @@ public:
 
 private:
     WindowHooks hooks_;
-};
-
-// A knob's label: a label control that is the knob's KnobLabel, and whose hover and clicks reach the
-// knob table.
-class KnobLabelControl final : public KnobLabel {
-public:
-    KnobLabelControl(QWidget* container, int16_t knob, const std::string& caption = {});
-    // Registers the label with the table, before the start-up fills it, and wires its mouse events.
-    void connect(FrontPanelCore& core);
-    // The table lets go of the label, for a label that goes before the table.
-    void disconnect(FrontPanelCore& core);
-
-    void setCaption(const std::string& caption) override { label.setCaption(caption); }
-    void setForeColor(int32_t bgr) override { label.setForeColor(bgr); }
-    void setBorder(bool single) override { label.setBorderStyle(single ? 1 : 0); }
-    int16_t knob() const { return knob_; }
-
-    ui::Label label;
-
-private:
-    int16_t knob_;
 };
 
 } // namespace frontpanel

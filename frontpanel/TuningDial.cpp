@@ -17,10 +17,13 @@ void TuningDial::DialTuner_Changing() {
     DialStep_ = state_.TuneStepLocked ? vfo_.TuneStep() : 1000.0;
     const int64_t delta = static_cast<int64_t>(dial_.Value()) - LastDialValue_;
     LastDialValue_ = dial_.Value();
+    // The dial snaps to its own step, not to the grid the wheel, the keys or the readout's digits last
+    // set: on a coarser grid each turn would snap back to where it started and the dial would stand.
+    // Snapped, its turns land on round frequencies of its step, as the readout's steps do on theirs.
     if (delta < 0)
-        vfo_.Dec_Freq(DialStep_);
+        vfo_.stepOnOwnGrid(-DialStep_);
     else if (delta > 0)
-        vfo_.Inc_Freq(DialStep_);
+        vfo_.stepOnOwnGrid(DialStep_);
 }
 
 void TuningDial::moveByCode(int32_t positions) {

@@ -47,6 +47,8 @@ public:
     virtual void focusReadout() = 0;
     // The tuning-repeat timer's interval, in milliseconds.
     virtual void setTuneRepeatInterval(int32_t ms) = 0;
+    // The RIT knob's label and caption (lblBFO, lblBFODesc), enabled or greyed out.
+    virtual void setRitEnabled(bool enabled) = 0;
 
     // Where things are, in twips: a digit within the readout picture, and the controls on the panel.
     virtual TwipsRect digitRect(int16_t digit) const = 0;

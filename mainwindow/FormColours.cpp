@@ -59,6 +59,8 @@ void KnobHighlight::RecolourKnobs() {
     }
     runtime::resumeNext(
         [&] { knobs_.setColours(kReadoutKnob, ScaleColour(scheme.Tuning, 85), scheme.Tuning); });
+    // The RIT knob's label belongs to the tuning group.
+    runtime::resumeNext([&] { knobs_.setLabelColour(kBfoKnob, scheme.Tuning); });
 }
 
 void KnobHighlight::HighlightValueLabel(int16_t& Index) {

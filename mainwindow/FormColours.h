@@ -66,7 +66,8 @@ public:
     KnobHighlight(ReceiverState& state, KnobLabels& knobs, std::function<void()> focusSink);
 
     // ReColour's knob steps: every knob takes the knob-label colours and shows its normal one, then the
-    // readout knob takes the tuning colours. Each statement on its own guard.
+    // readout knob takes the tuning colours and the BFO knob's label the tuning colour. Each statement on
+    // its own guard.
     void RecolourKnobs();
     // Marks knob Index. A negative Index is replaced by ActiveKnob and handed back. The active knob and
     // a disabled knob are left as they are; a nested call returns at once.

@@ -39,6 +39,9 @@ void PanelTimers::tmrTune_Timer(const std::string& currentModelSection) {
                 runtime::checkedNarrow<int32_t>(int64_t{p.TunedFrequency()} + 10 * int64_t{st.BfoOffset});
     });
     resumeNext([&] { p.Display7Seg(NumberFormat::Format(ReadoutFrequency, "000000000")); });
+    // Off, or with a model just chosen, no block sets the view's axis: the marker at the readout's
+    // frequency needs it all the same.
+    resumeNext([&] { p.KeepIqViewOnLo(); });
     resumeNext([&] { p.SetScopeXCentre(); });
     resumeNext([&] { p.CopyTuningRate(); });
     resumeNext([&] {

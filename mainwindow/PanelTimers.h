@@ -25,6 +25,8 @@ public:
     virtual void StepDial(int32_t delta) = 0;
     virtual void Display7Seg(const std::string& digits) = 0;
     virtual void SetScopeXCentre() = 0;
+    // The display's I/Q view of a fixed LO put on that LO, as the blocks put it while they run.
+    virtual void KeepIqViewOnLo() = 0;
     virtual void CopyTuningRate() = 0;
     // The selected RF input button, -1 for none; selecting one runs its handler.
     virtual int16_t SelectedRFInput() = 0;

@@ -53,7 +53,7 @@ std::unique_ptr<modEncoder::Encoder> makeEncoder(MainWindowContext& c, EncoderRe
 
 Receiver::Receiver(MainWindowContext& context, const ReceiverViews& views)
     : Context(context), views_(views), tables_(frontpanel::DefaultFilterTables()), vfo_(context.Vfo),
-      pathTuning_(context.Vfo, frontpanel::CurrentVfo::Absent::ReadsNothing),
+      pathTuning_(context.Vfo, frontpanel::CurrentVfo::Absent::ReadsNothing), loSide_(context.State),
       neighbours_(std::make_unique<Neighbours>(*this)),
       analyserKnobs_([this]() -> clsSpectrumAnalyser& { return analyser(); }),
       notchOverlay_([this]() -> clsSpectrumAnalyser& { return analyser(); }),
@@ -83,6 +83,7 @@ Receiver::Receiver(MainWindowContext& context, const ReceiverViews& views)
       PanelTimers(context.State, *ports_), Dream(context.State, *ports_) {
     MSComm1.setHandler(&Front.switches);
     handOverBfoKnob(&Front.routines);
+    handOverLoSide(&loSide_);
     // The recorder panel's widgets bind to it with the window's; its recorder comes with the load.
     recorder::RecorderPanel::Ports ports;
     ports.power = &neighbours_->powerChoice;
@@ -95,6 +96,7 @@ Receiver::Receiver(MainWindowContext& context, const ReceiverViews& views)
 Receiver::~Receiver() {
     release();
     handOverBfoKnob(nullptr);
+    handOverLoSide(nullptr);
 }
 
 // The path and the panels go before the engine, the recorder and the encoder they reach; the recorder
@@ -148,6 +150,10 @@ void Receiver::handOverBfoKnob(BfoKnob* knob) {
     if (auto* clock = dynamic_cast<clsCY27EE16*>(radio.Cy27ee16Osc)) clock->setBfoKnob(knob);
 }
 
+void Receiver::handOverLoSide(LoSideChoice* choice) {
+    if (clsVFO* v = Context.Vfo ? Context.Vfo() : nullptr) v->setLoSideChoice(choice);
+}
+
 void Receiver::CreateAnalyser() {
     const modSetupRX::RadioObjects radio = Context.Radio ? Context.Radio() : modSetupRX::RadioObjects{};
     Analyser = std::make_unique<clsSpectrumAnalyser>(Context.Settings, Context.State, Context.Nerix,
@@ -163,6 +169,7 @@ config::MainWindowShell& Receiver::configShell() {
 }
 
 void Receiver::VfoReplaced(clsVFO& vfo) noexcept {
+    vfo.setLoSideChoice(&loSide_);
     if (Analyser) Analyser->setPorts({Context.Filters, &vfo});
 }
 

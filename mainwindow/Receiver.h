@@ -18,6 +18,7 @@
 #include "dsp/NerixDX8.h"
 #include "dsp/ReceivePath.h"
 #include "dsp/frmDX8Events.h"
+#include "frame/LoSide.h"
 #include "frontpanel/BandPlanPanel.h"
 #include "frontpanel/FrontPanelCore.h"
 #include "mainwindow/DisplayAdapters.h"
@@ -72,6 +73,8 @@ private:
     frontpanel::FilterTables tables_;
     frontpanel::CurrentVfo vfo_;
     frontpanel::CurrentVfo pathTuning_;
+    // The LO side each VFO sends its tunings on, where the receiver chooses it.
+    ReceiverLoSide loSide_;
     std::unique_ptr<Neighbours> neighbours_;
     // The analyser as the front panel and the configuration dialog reach it, once the load has made it.
     AnalyserKnobSettings analyserKnobs_;
@@ -206,6 +209,7 @@ private:
     std::string modelCaption() const;
     SettingsObjects settingsObjects();
     void handOverBfoKnob(BfoKnob* knob);
+    void handOverLoSide(LoSideChoice* choice);
     void focusFrame(const std::function<void(int32_t)>& paint);
     clsVFO& vfo() const;
     Oscillator& oscillator() const;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "dsp/BlockLength.h"
+#include "dsp/DisplayTap.h"
 #include "frame/modIniFiles.h"
 #include "frontpanel/ScrollLabel.h"
 #include "platform/runtime/Convert.h"
@@ -106,9 +107,20 @@ int16_t Receiver::Ports::SelectedRFInput() {
     return -1;
 }
 
-// The RIT knob answers the wheel only on fixed-LO models.
+// The views the I/Q blocks show around a fixed LO: the capture and the IF before its filter.
+void Receiver::Ports::KeepIqViewOnLo() {
+    const ReceiverState& st = r_.Context.State;
+    clsSpectrumAnalyser& a = r_.analyser();
+    if (st.VFOControl || !st.IQMode || !a.IQMode()) return;
+    if (st.ScopeSource != ScopeSource::IFIn && st.ScopeSource != ScopeSource::PreDemod) return;
+    if (const std::optional<double> centre = Nerix::fixedLoCentre(&r_.pathTuning_))
+        a.FOffset = runtime::CLng(*centre - (a.FEnd - a.FStart) / 2.0);
+}
+
+// The RIT knob and its caption, for the models whose VFO control sets VFOControl.
 void Receiver::Ports::EnableRit(bool enabled) {
     frontpanel::knobAt(r_.Front.ctlArray, lblBFOIndex).Disabled = !enabled;
+    r_.views_.Readout.setRitEnabled(enabled);
 }
 
 } // namespace mainwindow

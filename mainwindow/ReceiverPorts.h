@@ -333,6 +333,7 @@ public:
     void StepDial(int32_t delta) override;
     void Display7Seg(const std::string& digits) override { r_.Front.tuning.Display7Seg(digits); }
     void SetScopeXCentre() override { r_.Front.routines.SetScopeXCentre(); }
+    void KeepIqViewOnLo() override;
     void CopyTuningRate() override { r_.views_.Window.copyTuningRate(); }
     int16_t SelectedRFInput() override;
     void SelectRFInput(int16_t i) override { r_.Front.switches.optRFInSel.setValue(i, true); }

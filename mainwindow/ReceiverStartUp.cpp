@@ -104,7 +104,7 @@ void Receiver::loadBandPlanButtons() {
     WindowView& w = views_.Window;
     const frontpanel::startup::Trace stepTrace = [this](const char* text) { trace(text); };
     trace(":Positioning Presets");
-    resumeNext([&] { w.layOutBandSelectors(); });
+    resumeNext([&] { w.layOutBandSelectors(Bands); });
     resumeNext([&] { w.setStat(9, std::to_string(static_cast<long long>(gettid()))); });
 
     Front.knobs.FillKnobTable(Front.levels.twinSetUp(), stepTrace);
@@ -113,12 +113,12 @@ void Receiver::loadBandPlanButtons() {
     trace(":Initialising optSubBand");
     resumeNext([&] {
         frontpanel::startup::InitialiseSubBandButtons(Bands);
-        w.layOutSubBandButtons();
+        w.layOutSubBandButtons(Bands);
     });
     trace(":Initialising optPreset");
     resumeNext([&] {
         frontpanel::startup::InitialisePresetButtons(Bands);
-        w.layOutPresetButtons();
+        w.layOutPresetButtons(Bands);
     });
 }
 

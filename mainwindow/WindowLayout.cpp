@@ -62,16 +62,16 @@ void WindowLayout::optDisplaySize_Click(int16_t Index, std::string_view CurrentM
         state_.PerfStatsOn = false;
         switches.switchOffAnalyser();
     }
-    window.setWindowHeight(runtime::CLng(LayoutHeight));
-    window.setWindowWidth(runtime::CLng(LayoutWidth));
+    window.setWindowHeight(runtime::CLng(LayoutHeight), chromeHeight());
+    window.setWindowWidth(runtime::CLng(LayoutWidth), chromeWidth());
 }
 
 void WindowLayout::Form_Resize(LayoutWindow& window) {
     if (resizeBusy_) return;
     const ScopedFlag busy(resizeBusy_);
     if (!window.windowStateNormal()) return;
-    if (LayoutHeight > 0) window.setWindowHeight(runtime::CLng(LayoutHeight));
-    if (LayoutWidth > 0) window.setWindowWidth(runtime::CLng(LayoutWidth));
+    if (LayoutHeight > 0) window.setWindowHeight(runtime::CLng(LayoutHeight), chromeHeight());
+    if (LayoutWidth > 0) window.setWindowWidth(runtime::CLng(LayoutWidth), chromeWidth());
 }
 
 } // namespace mainwindow

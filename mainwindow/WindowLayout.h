@@ -54,9 +54,10 @@ public:
     // The selected layout button's index, -1 for none.
     virtual int16_t selectedLayoutButton() const = 0;
     virtual void placePanels(const LayoutPlan& plan) = 0;
-    // The outer size in twips (as Chrome and TitleBarHidden reckon it); setting it raises Form_Resize.
-    virtual void setWindowHeight(int32_t twips) = 0;
-    virtual void setWindowWidth(int32_t twips) = 0;
+    // The outer size in twips, of which the window frame takes `chromeTwips`; setting it raises
+    // Form_Resize.
+    virtual void setWindowHeight(int32_t twips, int32_t chromeTwips) = 0;
+    virtual void setWindowWidth(int32_t twips, int32_t chromeTwips) = 0;
     // Neither minimised nor maximised.
     virtual bool windowStateNormal() const = 0;
 };
@@ -84,6 +85,13 @@ public:
     // The outer size of the layout applied last; 0 until the first.
     float LayoutHeight = 0;
     float LayoutWidth = 0;
+
+    // The window frame's share of the outer size in twips, as measured at start-up (the title bar's
+    // share left out while it is hidden).
+    int32_t chromeHeight() const {
+        return TitleBarHidden ? 2 * Chrome.FormBorderWidth : Chrome.FormChromeHeight;
+    }
+    int32_t chromeWidth() const { return 2 * Chrome.FormBorderWidth; }
 
     // The arithmetic of a layout for the model section given (the Elektor panel by its exact section
     // text). An index outside 0 to 3 raises Invalid property array index.

@@ -86,9 +86,9 @@ public:
 
     // The band plan's widgets: the selectors on the band selector's row, the sub-band and preset buttons
     // placed from the preset frame's corner, and the tracking timer.
-    virtual void layOutBandSelectors() = 0;
-    virtual void layOutSubBandButtons() = 0;
-    virtual void layOutPresetButtons() = 0;
+    virtual void layOutBandSelectors(frontpanel::BandPlanPanel& bands) = 0;
+    virtual void layOutSubBandButtons(frontpanel::BandPlanPanel& bands) = 0;
+    virtual void layOutPresetButtons(frontpanel::BandPlanPanel& bands) = 0;
     virtual void startSubBandTracking() = 0;
     virtual void stopSubBandTracking() = 0;
     // The tuning step selector listed and coloured, with the step in use selected.

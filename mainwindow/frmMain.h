@@ -103,11 +103,6 @@ public:
     bool WindowDragging = false;
     int32_t DragGrabX = 0, DragGrabY = 0;
 
-    // The outer size in twips as the layouts reckon it: the client area and the window frame measured at
-    // start-up (the title bar's share left out while it is hidden).
-    int32_t OuterHeight() const;
-    int32_t OuterWidth() const;
-
     // The layout buttons' click: the receiver applies the layout.
     void optDisplaySize_Click(int16_t Index);
 
@@ -167,9 +162,11 @@ private:
         timerOf(timer).setInterval(ms);
     }
     void stopTimer(mainwindow::WindowTimer timer) override { timerOf(timer).setEnabled(false); }
-    void layOutBandSelectors() override { BandControls.LayOutSelectors(receiver_->Bands); }
-    void layOutSubBandButtons() override;
-    void layOutPresetButtons() override;
+    void layOutBandSelectors(frontpanel::BandPlanPanel& bands) override {
+        BandControls.LayOutSelectors(bands);
+    }
+    void layOutSubBandButtons(frontpanel::BandPlanPanel& bands) override;
+    void layOutPresetButtons(frontpanel::BandPlanPanel& bands) override;
     void startSubBandTracking() override { BandControls.StartTracking(); }
     void stopSubBandTracking() override { BandControls.tmrSubBands.setEnabled(false); }
     void fillStepSelector(int32_t backColour, int32_t foreColour, double tuneStep) override;
@@ -193,8 +190,8 @@ private:
     void markLayoutButton(int16_t Index) override;
     int16_t selectedLayoutButton() const override;
     void placePanels(const mainwindow::LayoutPlan& plan) override;
-    void setWindowHeight(int32_t twips) override;
-    void setWindowWidth(int32_t twips) override;
+    void setWindowHeight(int32_t twips, int32_t chromeTwips) override;
+    void setWindowWidth(int32_t twips, int32_t chromeTwips) override;
     bool windowStateNormal() const override;
 
     bool closePending_ = false;

@@ -79,14 +79,14 @@ void frmMain::startTimer(mainwindow::WindowTimer timer, int32_t ms) {
     resumeNext([&] { t.setEnabled(true); });
 }
 
-void frmMain::layOutSubBandButtons() {
+void frmMain::layOutSubBandButtons(frontpanel::BandPlanPanel& bands) {
     const QPoint o = presetsOrigin(picScopeContainer, this);
-    BandControls.LayOutSubBandButtons(receiver_->Bands, ui::twips(o.x()), ui::twips(o.y()));
+    BandControls.LayOutSubBandButtons(bands, ui::twips(o.x()), ui::twips(o.y()));
 }
 
-void frmMain::layOutPresetButtons() {
+void frmMain::layOutPresetButtons(frontpanel::BandPlanPanel& bands) {
     const QPoint o = presetsOrigin(picScopeContainer, this);
-    BandControls.LayOutPresetButtons(receiver_->Bands, ui::twips(o.x()), ui::twips(o.y()));
+    BandControls.LayOutPresetButtons(bands, ui::twips(o.x()), ui::twips(o.y()));
 }
 
 void frmMain::fillStepSelector(int32_t backColour, int32_t foreColour, double tuneStep) {
@@ -171,6 +171,7 @@ void frmMain::recolourWidgets(const mainwindow::RecolourPass& pass) {
     for (auto& scale : Tuning.lblScale)
         resumeNext([&] { scale->setForeColor(d.ScaleLabels); });
     resumeNext([&] { Tuning.lblTuningRate.setForeColor(d.TuningText); });
+    resumeNext([&] { Tuning.lblBFODesc.setForeColor(d.TuningText); });
     resumeNext([&] { Tuning.lblTuneDialRate.setForeColor(d.TuneDialRate); });
     resumeNext([&] { Controls.chkTuneLo.setForeColor(d.TuningText); });
     resumeNext([&] { lblClock.setForeColor(d.Clock); });
@@ -240,15 +241,6 @@ void frmMain::ShowTitleBar(bool on) {
     modMemTricks::ShowTitleBar(*this, on);
 }
 
-int32_t frmMain::OuterHeight() const {
-    const mainwindow::WindowLayout& l = receiver_->Layout;
-    return ScaleHeight() + (l.TitleBarHidden ? 2 * l.Chrome.FormBorderWidth : l.Chrome.FormChromeHeight);
-}
-
-int32_t frmMain::OuterWidth() const {
-    return ScaleWidth() + 2 * receiver_->Layout.Chrome.FormBorderWidth;
-}
-
 void frmMain::optDisplaySize_Click(int16_t Index) {
     receiver_->optDisplaySize_Click(Index);
 }
@@ -278,12 +270,12 @@ void frmMain::placePanels(const mainwindow::LayoutPlan& p) {
     place(picCalib, p.picCalib);
 }
 
-void frmMain::setWindowHeight(int32_t twips) {
-    setClientSize(ScaleWidth(), twips - (OuterHeight() - ScaleHeight()));
+void frmMain::setWindowHeight(int32_t twips, int32_t chromeTwips) {
+    setClientSize(ScaleWidth(), twips - chromeTwips);
 }
 
-void frmMain::setWindowWidth(int32_t twips) {
-    setClientSize(twips - (OuterWidth() - ScaleWidth()), ScaleHeight());
+void frmMain::setWindowWidth(int32_t twips, int32_t chromeTwips) {
+    setClientSize(twips - chromeTwips, ScaleHeight());
 }
 
 bool frmMain::windowStateNormal() const {

@@ -110,10 +110,21 @@ void clsVFO::setTunedFrequency(int32_t value) {
     Refresh();
 }
 
+void clsVFO::chooseLoSide() {
+    if (!loSide_ || !oscType_ || oscMultiplier_ == 0) return;
+    runtime::resumeNext([&] {
+        const int32_t lo = runtime::CLng(static_cast<double>(oscType_->BaseFrequency()) / oscMultiplier_);
+        if (const std::optional<bool> high = loSide_->HiSideFor(tunedFrequency_, lo)) hiSideLo_ = *high;
+    });
+}
+
 int32_t clsVFO::Refresh() {
     if (refreshBusy_) return 0;
     const ScopedFlag busy(refreshBusy_);
     clampToModelRange();
+    // Before the oscillator frequency is worked out: a frequency sent (and clamped) on the side the last
+    // one needed would land elsewhere, and the signal path would take another side than the oscillator.
+    chooseLoSide();
 
     // Without a finite, non-zero ratio there is no oscillator frequency to send and no way back from
     // a clamped one: nothing is sent rather than a garbage frequency.
@@ -146,11 +157,10 @@ int32_t clsVFO::Refresh() {
     return 0;
 }
 
-double clsVFO::stepFrom(double increment) {
+double clsVFO::stepFrom(double increment, double grid) {
     // Without a grid there is nothing to snap to: the step starts from the tuned frequency itself.
     double snapped = tunedFrequency_;
-    if (tuneStepLSD_ > 0 && std::isfinite(tuneStepLSD_))
-        snapped = std::floor(tunedFrequency_ / tuneStepLSD_ + 0.5) * tuneStepLSD_;
+    if (grid > 0 && std::isfinite(grid)) snapped = std::floor(tunedFrequency_ / grid + 0.5) * grid;
     lastSnap_ = snapped;
     const double step = increment != 0 ? increment : tuneStep_;
     runtime::resumeNext([&] { tunedFrequency_ = runtime::CLng(snapped + step); });
@@ -161,7 +171,13 @@ double clsVFO::stepFrom(double increment) {
 double clsVFO::Inc_Freq(double increment) {
     if (incBusy_) return 0;
     const ScopedFlag busy(incBusy_);
-    return stepFrom(increment);
+    return stepFrom(increment, tuneStepLSD_);
+}
+
+double clsVFO::stepOnOwnGrid(double step) {
+    if (incBusy_) return 0;
+    const ScopedFlag busy(incBusy_);
+    return stepFrom(step, std::fabs(step));
 }
 
 double clsVFO::Dec_Freq(double decrement) {

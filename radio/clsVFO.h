@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/LoSide.h"
 #include "platform/profile/SettingsStore.h"
 #include "radio/Oscillator.h"
 
@@ -53,6 +54,9 @@ public:
     // Not owned.
     Oscillator* OscType() const noexcept { return oscType_; }
     void setOscType(Oscillator* value) noexcept { oscType_ = value; }
+    // Who chooses the LO side for each frequency sent, where the receiver does (a fixed LO); not owned.
+    // Without one the side is HiSideLo as set.
+    void setLoSideChoice(LoSideChoice* choice) noexcept { loSide_ = choice; }
 
     // True while a tuning, step or refresh runs: it may be pumping the message loop in a settle wait, so
     // the object must not be released meanwhile.
@@ -64,6 +68,9 @@ public:
     double Inc_Freq(double increment);
     // Always steps down, whatever the sign.
     double Dec_Freq(double decrement);
+    // Inc_Freq with the step as its own snap grid, whatever TuneStepLSD holds: a step smaller than that
+    // grid would snap back to where it started and never move.
+    double stepOnOwnGrid(double step);
     int32_t RestoreSettings();
     int32_t SaveSettings();
 
@@ -72,8 +79,10 @@ public:
 
 private:
     void clampToModelRange();
-    // Snaps and steps the tuned frequency, then sends.
-    double stepFrom(double increment);
+    // The side the receiver chooses for the tuned frequency, when it chooses one.
+    void chooseLoSide();
+    // Snaps to the grid and steps the tuned frequency, then sends.
+    double stepFrom(double increment, double grid);
 
     profile::SettingsStore& store_;
     int32_t tunedFrequency_ = 100'000'000;
@@ -92,6 +101,7 @@ private:
     int32_t ddsInterfaceType_ = 0;
     std::string name_;
     Oscillator* oscType_ = nullptr;
+    LoSideChoice* loSide_ = nullptr;
 
     bool tunedBusy_ = false;
     bool refreshBusy_ = false;

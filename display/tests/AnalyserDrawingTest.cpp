@@ -111,6 +111,39 @@ TEST(AnalyserGraticule, GridColumnsAndTheCentreOrIqMarkerOnARealPicture) {
     EXPECT_EQ(pixel(rig.pic0, 512, row), onScreen(0x007F00));
 }
 
+TEST(AnalyserGraticule, TheIqMarkerStandsAtTheTunedFrequencyOnTheViewsAxis) {
+    // The view spans 48 kHz from FOffset across 1024 pixels, 46.875 Hz each. A VFO that moves the LO
+    // keeps the tuning a quarter of the sampling rate in; a fixed LO at 7 055 000 Hz keeps the view on it,
+    // and the marker moves to the tuning on either side.
+    struct Case {
+        int32_t tunedHz, fOffset;
+        int column; // -1: off the view
+    };
+    const Case cases[] = {
+        {7'100'000, 7'100'000 - 12'000, 256},
+        {7'050'000, 7'055'000 - 24'000, 405},
+        {7'074'000, 7'055'000 - 24'000, 917},
+        {7'000'000, 7'055'000 - 24'000, -1},
+    };
+    const int row = 30;
+    for (const Case& c : cases) {
+        RealRig rig;
+        clsVFO vfo(rig.store);
+        vfo.setRxMaxFreq(30'000'000);
+        vfo.setTunedFrequency(c.tunedHz * 10);
+        rig.a.setPorts({nullptr, &vfo});
+        rig.a.setIQMode(true);
+        rig.a.setMode(display::kModeSpectrum);
+        rig.a.FOffset = c.fOffset;
+        rig.quietInput();
+        rig.a.Display();
+        std::vector<int> marked;
+        for (int x = 0; x < 1024; ++x)
+            if (pixel(rig.shown(), x, row) == onScreen(0x00C0C0)) marked.push_back(x);
+        EXPECT_EQ(marked, c.column < 0 ? std::vector<int>{} : std::vector<int>{c.column}) << c.tunedHz;
+    }
+}
+
 // A graticule is drawn once and put back from the picture's copy while nothing it reads has changed; a
 // change of any of them draws it anew, so each page shows what a fresh analyser in that state draws.
 TEST(AnalyserGraticule, AKeptGraticuleIsPutBackOnlyWhileNothingItReadsChanges) {

@@ -291,6 +291,23 @@ TEST_F(SoundEngineTest, StartWhileRunningAndStopWhileStoppedDoNothingAndReleaseS
     EXPECT_TRUE(engine->Prepared());
 }
 
+// The playback buffer keeps what it played last while stopped; after Off and On it must not play it a
+// second time.
+TEST_F(SoundEngineTest, BlocksPlayedBeforeAStopAreNotHeardAgainAfterTheNextStart) {
+    startRunning();
+    sim.advance(12 * kBlock);
+    ASSERT_FALSE(isSilent(std::span<const int16_t>(sim.played).last(kBlock)));
+    ASSERT_EQ(engine->StopSound(), 0);
+    const size_t before = sim.played.size();
+
+    // From now on the antenna is silent: anything but silence is an old block heard again.
+    sim.captureSource = [](int64_t, int32_t) { return int16_t{0}; };
+    ASSERT_EQ(engine->StartSound(), 0);
+    sim.advance(12 * kBlock);
+    ASSERT_GT(sim.played.size(), before);
+    EXPECT_TRUE(isSilent(std::span<const int16_t>(sim.played).subspan(before)));
+}
+
 class SoundEngineDriftTest : public SoundEngineTest, public ::testing::WithParamInterface<double> {};
 
 TEST_P(SoundEngineDriftTest, ClockDriftMakesTheRingCrossAndAudioGoesOn) {

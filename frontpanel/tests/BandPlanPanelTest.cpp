@@ -205,6 +205,7 @@ TEST_F(BandPlanPanelTest, ApplyPresetPutsABlockIntoForce) {
     startUp();
     auto& r = p.routines;
     const auto& tables = core->tables;
+    state().VFOControl = true; // its LO side is the block's to choose
 
     PresetSettings s;
     s.FreqCurrent = 7020000;

@@ -125,6 +125,7 @@ TEST(ControlsStartUp, TheRestoredStateShowsOnTheControls) {
     st.IFFilterActive = true;
     st.IFFilterMode = 1;
     st.DemodMode = 2;
+    st.VFOControl = true; // a model whose LO side the user chooses
     r.vfoObject.setHiSideLo(false);
     startup::ShowChannelSwap(*r.core);
     startup::ShowMuteLoSideAndNoiseReduction(*r.core, r.vfoObject.HiSideLo());

@@ -43,6 +43,21 @@ TEST(KnobApply, IfShiftMovesTheCentreAndLeavesTheIncrement) {
     EXPECT_TRUE(st.FiltersDirty);
 }
 
+TEST(KnobApply, IfShiftStepsFromWhereTheBfoPutTheCentreOnEitherIqSide) {
+    // The BFO knob hands the IF-shift knob its offset; a notch on it moves the centre by its step, where
+    // on the lower I/Q side a centre taken as BaseIF + value would jump by twice the offset.
+    for (const bool upper : {false, true}) {
+        ReceiverState st;
+        st.HiSideLoActive = true;
+        st.IQMode = true;
+        st.IQSelectUpper = upper;
+        const int32_t offset = MouseOverS::SetBFO(st, 7000.0f);
+        const int32_t centre = st.MixerCentre;
+        MouseOverS::SetIFShift(st, static_cast<float>(offset + 20));
+        EXPECT_EQ(std::abs(st.MixerCentre - centre), 20) << "upper " << upper;
+    }
+}
+
 TEST(KnobApply, VolumeSetsGainAttenuationOrNothing) {
     struct Case {
         float value;

@@ -189,6 +189,7 @@ struct RecordingView final : frontpanel::ReadoutView {
     int32_t selectorLeft = 0, selectorTop = 0;
     int32_t tuneInterval = 250;
     int focusCount = 0;
+    bool ritEnabled = true;
 
     void setDigitCaption(int16_t d, const std::string& c) override {
         digits[static_cast<size_t>(d)] = c;
@@ -217,6 +218,7 @@ struct RecordingView final : frontpanel::ReadoutView {
     void hideStepSelector() override { selectorShown = false; }
     void focusReadout() override { ++focusCount; }
     void setTuneRepeatInterval(int32_t ms) override { tuneInterval = ms; }
+    void setRitEnabled(bool e) override { ritEnabled = e; }
     frontpanel::TwipsRect digitRect(int16_t d) const override { return {300 * d, 0, 285, 600}; }
     frontpanel::TwipsRect readoutRect() const override { return {1000, 500, 3000, 700}; }
     frontpanel::TwipsRect dialRect() const override { return {6000, 400, 1200, 1200}; }

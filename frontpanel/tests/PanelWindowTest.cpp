@@ -1,5 +1,6 @@
-// The readout, its dial and two knob labels on a window, worked as a user works them: the pointer, the
-// buttons, the keys (a held key with the X server's auto-repeat) and the wheel through the wheel filter.
+// The readout, its dial, its RIT knob and another knob label on a window, worked as a user works them: the
+// pointer, the buttons, the keys (a held key with the X server's auto-repeat) and the wheel through the
+// wheel filter.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <cmath>
 
+#include "frontpanel/FrontPanelDesign.h"
 #include "frontpanel/TuningControls.h"
 #include "frontpanel/tests/PanelRig.h"
 #include "platform/ui/Form.h"
@@ -66,7 +68,6 @@ struct PanelWindow : ::testing::Test {
     int32_t tuneInterval = 250;
     frontpanel::TuningControls controls{&form, 0, 0, {{}, [this](int32_t ms) { tuneInterval = ms; }}};
     frontpanel::KnobLabelControl shiftLabel{&form, 3, "0"};
-    frontpanel::KnobLabelControl bfoLabel{&form, lblBFOIndex, "0"};
     ui::PictureBox Picture1{&form};
     frontpanel::FrontPanelCore core{{dsp.state, dsp.wrappers, tables, vfo, controls, shell, controls, dialogs,
                                      paneltest::kTuningSteps, nullptr, &analyser}};
@@ -83,12 +84,10 @@ struct PanelWindow : ::testing::Test {
         shell.sink = &Picture1;
         controls.connect(core, paneltest::kTuningSteps);
         shiftLabel.connect(core);
-        bfoLabel.connect(core);
         core.knobs.FillKnobTable();
         core.ctlArray[kFrequencyReadoutKnob].FocusColour = paneltest::kReadoutFocus;
         core.ctlArray[kFrequencyReadoutKnob].NormalColour = paneltest::kReadoutNormal;
         shiftLabel.label.Move(8100, 300, 900, 255);
-        bfoLabel.label.Move(8100, 900, 900, 255);
         Picture1.Move(8100, 1500, 150, 150);
         Picture1.widget()->setFocusPolicy(Qt::StrongFocus);
         form.setKeyPreview(true);
@@ -180,12 +179,22 @@ TEST_F(PanelWindow, UpHeldWithAutoRepeatKeepsItsRequestUntilReleased) {
     EXPECT_FLOAT_EQ(state().RepeatStep, 0);
 }
 
+TEST_F(PanelWindow, ThePointerOverADigitGivesTheReadoutTheKeys) {
+    // The digits cover the readout's picture: a pointer that never crosses its bare edge still reaches it.
+    QTest::mouseMove(digit(frontpanel::design::kDigit1kHz), middle(digit(frontpanel::design::kDigit1kHz)));
+    ASSERT_EQ(QApplication::focusWidget(), controls.picFreqDisp.widget());
+    key(QApplication::focusWidget(), QEvent::KeyPress, Qt::Key_Up);
+    EXPECT_TRUE(state().TuneUpRequest);
+    EXPECT_FLOAT_EQ(state().RepeatStep, 10000); // the step of the digit under the pointer
+    key(QApplication::focusWidget(), QEvent::KeyRelease, Qt::Key_Up);
+}
+
 TEST_F(PanelWindow, CtrlAndTheWheelOverAKnobLabelStepItByItsFineStep) {
-    QTest::mouseMove(bfoLabel.label.widget(), middle(bfoLabel.label.widget()));
+    QTest::mouseMove(controls.lblBFO.label.widget(), middle(controls.lblBFO.label.widget()));
     EXPECT_EQ(state().ActiveKnob, lblBFOIndex);
-    turnWheel(bfoLabel.label.widget(), 120, Qt::ControlModifier); // one notch, one step
+    turnWheel(controls.lblBFO.label.widget(), 120, Qt::ControlModifier); // one notch, one step
     EXPECT_FLOAT_EQ(core.ctlArray[lblBFOIndex].Value, 1.0f);
-    EXPECT_EQ(bfoLabel.label.Caption(), "1");
+    EXPECT_EQ(controls.lblBFO.label.Caption(), "1");
     EXPECT_EQ(state().MixerCentre, 12001);
 }
 
@@ -193,7 +202,7 @@ TEST_F(PanelWindow, AWheelOverAShownDropDownMovesTheActiveKnobAlone) {
     controls.cboTuningSteps.setListIndex(8);
     QTest::mouseClick(controls.lblTuningRate.widget(), Qt::RightButton);
     ASSERT_TRUE(controls.cboTuningSteps.Visible());
-    QTest::mouseMove(bfoLabel.label.widget(), middle(bfoLabel.label.widget()));
+    QTest::mouseMove(controls.lblBFO.label.widget(), middle(controls.lblBFO.label.widget()));
     for (int i = 0; i < 2; ++i)
         turnWheel(controls.cboTuningSteps.widget(), -120);
     EXPECT_FLOAT_EQ(core.ctlArray[lblBFOIndex].Value, -40.0f);

@@ -742,6 +742,7 @@ TEST(LevelControls, AVolumeBeyondTheTwinsIsAppliedWithTheTwinsAtTheirEnds) {
 
 TEST(ReceiverSwitches, TheLoSideFlipsTheBfoAndTheNotchAndShowsTheReadout) {
     Started r;
+    r.state().VFOControl = true; // the models that show the switch tune their LO themselves
     r.knob(lblBFOIndex).Value = 1000;
     r.knob(lblBFOIndex).Apply();
     ASSERT_EQ(r.state().BfoOffset, 1000);
@@ -768,6 +769,19 @@ TEST(ReceiverSwitches, TheLoSideFlipsTheBfoAndTheNotchAndShowsTheReadout) {
     EXPECT_EQ(r.state().BfoOffset, 1000);
     EXPECT_EQ(r.state().NotchCentre, 12500);
     EXPECT_EQ(r.switches().chkTuneLo.ForeColor(), 0x0000FF);
+}
+
+TEST(ReceiverSwitches, AFixedLosInjectionStaysHighSoItsBfoOffsetKeepsItsSign) {
+    // A preset's low-side LO or the side restored at start-up reach the switch of a crystal receiver too,
+    // whose oscillator writes the BFO offset signed for the side the tuning takes.
+    Started r;
+    r.state().VFOControl = false;
+    r.knob(lblBFOIndex).Value = 1000;
+    r.knob(lblBFOIndex).Apply();
+    r.switches().chkTuneLo.setValue(1);
+    EXPECT_TRUE(r.state().HiSideLoActive);
+    EXPECT_EQ(r.state().BfoOffset, 1000);
+    EXPECT_EQ(r.state().MixerCentre, 13000);
 }
 
 TEST(ReceiverSwitches, IqUpperActsOnlyForAnIqModelWithoutVfoControl) {

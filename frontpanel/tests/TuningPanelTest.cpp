@@ -1,6 +1,9 @@
 // The frequency readout, the tuning steps and the tuning dial.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "frontpanel/FrontPanelDesign.h"
 #include "frontpanel/TuningSteps.h"
 #include "frontpanel/tests/PanelRig.h"
 
@@ -347,8 +350,40 @@ TEST(TuningDial, OneStepPerTurnEventWhateverTheTurn) {
     r.state().TuneStepLocked = true;
     r.dial.value = -29;
     r.core->dial.DialTuner_Changing();
-    EXPECT_EQ(r.vfoObject.TunedFrequency(), 140'840'000); // the grid is at most 1 kHz
+    EXPECT_EQ(r.vfoObject.TunedFrequency(), 140'800'000); // snapped to its own 10 kHz grid
     EXPECT_DOUBLE_EQ(r.core->dial.DialStep(), 100000);
+}
+
+TEST(TuningDial, KeepsTuningByItsOwnStepOnTheCoarserGridOfTheWheelKeysOrDigits) {
+    // The wheel over the kilohertz digit, a key on the readout and a hover over it each leave the VFO's
+    // grid at 1 kHz; the dial's 100 Hz must still move the tuning at every event, both ways.
+    const std::function<void(Tuned&)> coarser[] = {
+        [](Tuned& r) {
+            r.panel().lbl7Seg_MouseMove(frontpanel::design::kDigit1kHz);
+            r.state().ActiveKnob = 1;
+            r.wheelStep(+1);
+        },
+        [](Tuned& r) {
+            r.panel().lbl7Seg_MouseMove(frontpanel::design::kDigit1kHz);
+            r.panel().picFreqDisp_KeyDown(kUp, 0);
+            r.panel().picFreqDisp_KeyUp();
+        },
+        [](Tuned& r) { r.panel().lbl7Seg_MouseMove(frontpanel::design::kDigit1kHz); },
+    };
+    for (size_t c = 0; c < std::size(coarser); ++c) {
+        Tuned r;
+        r.vfoObject.setTunedFrequency(140'743'000); // on the dial's grid, off the kilohertz one
+        coarser[c](r);
+        ASSERT_DOUBLE_EQ(r.vfoObject.TuneStepLSD(), 10000) << c;
+        int32_t tuned = r.vfoObject.TunedFrequency();
+        for (const int32_t turn : {+1, +1, +1, -1, -1}) {
+            r.dial.value += turn;
+            r.core->dial.DialTuner_Changing();
+            const int32_t step = r.vfoObject.TunedFrequency() - tuned;
+            EXPECT_EQ(step, 1000 * turn) << "case " << c << ", turn " << turn << " from " << tuned;
+            tuned = r.vfoObject.TunedFrequency();
+        }
+    }
 }
 
 TEST(TuningDial, AfterWheelTuningAUsersTurnTunesInItsOwnDirection) {

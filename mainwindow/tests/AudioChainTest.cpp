@@ -177,6 +177,7 @@ TEST(AudioChain, FeedsTheDisplayAtTheChosenPointAndSendsTheEngineItsAttenuation)
         std::optional<double> OscillatorBase() const override { return std::nullopt; }
         int32_t IFFrequency() const override { return 0; }
         void SetHiSideLo(bool) override {}
+        void Refresh() override {}
     } tuning;
     struct Engine : Nerix::OutputAttenuationSink {
         int32_t last = 1;

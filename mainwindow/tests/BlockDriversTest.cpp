@@ -152,7 +152,7 @@ TEST(BlockDrivers, TheDisplayIsFedAtTheChosenSourcePoint) {
     };
     const Case cases[] = {
         {false, 0, false, false, 7'100'000 - 12'000, true},
-        {true, 0, false, true, 7'100'000 - 300 - 12'000, true},
+        {true, 0, false, true, 7'000'000 - 455 - 12'000, false}, // a fixed LO's view, as at point 1
         {true, 0, true, true, 7'100'000 - 12'000, true},
         {true, 1, false, true, 7'000'000 - 455 - 12'000, false},
         {true, 1, true, true, 7'100'000 - 12'000, false},

@@ -218,7 +218,7 @@ TEST(KnobHighlight, DarkeningPutsEveryLabelBackWithoutBorderAndTheBfoInTheTuning
     }
 }
 
-TEST(KnobHighlight, RecolouringGivesEveryKnobTheSchemeAndTheReadoutTheTuningColours) {
+TEST(KnobHighlight, RecolouringGivesEveryKnobTheSchemeAndTheReadoutAndRitTheTuningColours) {
     Rig r;
     r.knobs.failing = {3};
     r.highlight.RecolourKnobs();
@@ -231,7 +231,8 @@ TEST(KnobHighlight, RecolouringGivesEveryKnobTheSchemeAndTheReadoutTheTuningColo
         EXPECT_EQ(knob.normal, readout ? 0x00D9D9 : kScheme.ScrollLabelNormal) << index;
         EXPECT_EQ(knob.focus, readout ? kScheme.Tuning : kScheme.ScrollLabelFocus) << index;
         if (knob.label) {
-            EXPECT_EQ(knob.labelColour, kScheme.ScrollLabelNormal) << index;
+            const bool rit = index == KnobHighlight::kBfoKnob;
+            EXPECT_EQ(knob.labelColour, rit ? kScheme.Tuning : kScheme.ScrollLabelNormal) << index;
         }
     }
 }

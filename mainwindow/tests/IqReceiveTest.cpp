@@ -150,20 +150,24 @@ TEST(IqChain, AFailingBlockIsSilentAndTheNextOnePlays) {
 }
 
 TEST(IqChain, LoSideFollowsTheTunedFrequencyAgainstTheOscillatorBase) {
-    // Base 7 MHz over a multiplier of 1: below it the LO is on the high side, above it on the low side,
-    // and on it the side follows the direction of the last step (down keeps the high side).
+    // Base 7 MHz over a multiplier of 1: below it the LO is on the high side, above it on the low side.
+    // On it a sideband lies wholly on its own side; any other mode follows the direction of the last
+    // step (down keeps the high side).
     struct Case {
+        int32_t mode;
         int32_t from, to; // 0.1 Hz
         bool upper;
     };
+    using M = DemodMode;
     const Case cases[] = {
-        {0, 69'999'990, false},          {0, 70'000'010, true},
-        {0, 70'000'000, true},           {70'000'100, 70'000'000, false},
-        {69'999'900, 70'000'000, true},  {70'000'000, 70'000'005, true}, // same whole hertz, upward
-        {70'000'009, 70'000'003, false},                                 // same whole hertz, downward
+        {M::USB, 0, 69'999'990, false},         {M::USB, 0, 70'000'010, true},
+        {M::USB, 70'000'100, 70'000'000, true}, {M::LSB, 69'999'900, 70'000'000, false},
+        {M::AM, 0, 70'000'000, true},           {M::AM, 70'000'100, 70'000'000, false},
+        {M::AM, 69'999'900, 70'000'000, true},  {M::AM, 70'000'000, 70'000'005, true}, // same whole hertz
+        {M::AM, 70'000'009, 70'000'003, false},                                        // downward
     };
     for (const Case& c : cases) {
-        DriverRig r(1);
+        DriverRig r(c.mode);
         r.osc.base = 7'000'000;
         if (c.from != 0) {
             r.vfo.setTunedFrequency(c.from);
@@ -171,11 +175,28 @@ TEST(IqChain, LoSideFollowsTheTunedFrequencyAgainstTheOscillatorBase) {
         }
         r.vfo.setTunedFrequency(c.to);
         r.run(tone(11000), 1);
-        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ": " << c.from << " -> " << c.to);
         EXPECT_EQ(r.state.IQSelectUpper, c.upper);
         EXPECT_EQ(r.vfo.HiSideLo(), !c.upper);
         EXPECT_EQ(r.chain.LastTunedFrequency(), c.to);
     }
+}
+
+TEST(IqChain, OnTheLoAnotherSidebandTakesTheOtherSideAndTheOscillatorIsSentThere) {
+    // The VFO takes the side as it sends a tuning; a mode chosen afterwards is the chain's to follow, and
+    // the oscillator's frequency with it (the software oscillator sets the mixer centre from it).
+    DriverRig r(DemodMode::USB);
+    r.osc.base = 7'000'000;
+    r.vfo.setIFFrequency(12'000);
+    r.vfo.setTunedFrequency(70'000'000);
+    r.run(tone(11000), 1);
+    ASSERT_TRUE(r.state.IQSelectUpper);
+    EXPECT_EQ(r.vfo.OscOut(), 70'000'000 - 120'000);
+    r.setMode(DemodMode::LSB);
+    r.run(tone(11000), 1);
+    EXPECT_FALSE(r.state.IQSelectUpper);
+    EXPECT_TRUE(r.vfo.HiSideLo());
+    EXPECT_EQ(r.vfo.OscOut(), 70'000'000 + 120'000);
 }
 
 TEST(IqChain, LoSideStaysWithoutAnOscillatorAZeroMultiplierOrUnderVfoControl) {

@@ -224,9 +224,9 @@ struct RecordingWindow final : mainwindow::WindowView {
     void startTimer(mainwindow::WindowTimer timer, int32_t ms) override { timers[timer] = ms; }
     void setTimerInterval(mainwindow::WindowTimer timer, int32_t ms) override { timers[timer] = ms; }
     void stopTimer(mainwindow::WindowTimer timer) override { timers.erase(timer); }
-    void layOutBandSelectors() override {}
-    void layOutSubBandButtons() override {}
-    void layOutPresetButtons() override {}
+    void layOutBandSelectors(frontpanel::BandPlanPanel&) override {}
+    void layOutSubBandButtons(frontpanel::BandPlanPanel&) override {}
+    void layOutPresetButtons(frontpanel::BandPlanPanel&) override {}
     void startSubBandTracking() override { tracking = true; }
     void stopSubBandTracking() override { tracking = false; }
     void fillStepSelector(int32_t, int32_t, double) override {}
@@ -247,8 +247,8 @@ struct RecordingWindow final : mainwindow::WindowView {
     void markLayoutButton(int16_t Index) override { layoutButton = Index; }
     int16_t selectedLayoutButton() const override { return layoutButton; }
     void placePanels(const mainwindow::LayoutPlan& plan) override { placed = plan; }
-    void setWindowHeight(int32_t twips) override { height = twips; }
-    void setWindowWidth(int32_t) override {}
+    void setWindowHeight(int32_t twips, int32_t) override { height = twips; }
+    void setWindowWidth(int32_t, int32_t) override {}
     bool windowStateNormal() const override { return true; }
 
     std::vector<std::string>& effects;

@@ -44,12 +44,12 @@ struct FakeWindow final : mainwindow::LayoutWindow, mainwindow::LayoutSwitches {
     }
     void switchOffAnalyser() override { calls.push_back("analyser off"); }
     void followStatisticsAndAnalyserBoxes() override { calls.push_back("follow boxes"); }
-    void setWindowHeight(int32_t twips) override {
+    void setWindowHeight(int32_t twips, int32_t) override {
         calls.push_back("height " + std::to_string(twips));
         height = twips;
         if (onResize) onResize();
     }
-    void setWindowWidth(int32_t twips) override {
+    void setWindowWidth(int32_t twips, int32_t) override {
         calls.push_back("width " + std::to_string(twips));
         width = twips;
         if (onResize) onResize();

@@ -258,9 +258,9 @@ TEST_F(Layouts, GiveTheSizeOfEachLayoutWithAndWithoutTheElektorPanelAndTitleBar)
                 const int32_t chrome = titleHidden ? B : C;
                 const int32_t outer = (elektor ? h.elektor : h.other) + B + chrome;
                 EXPECT_EQ(w.receiver().Layout.LayoutHeight, outer);
-                EXPECT_EQ(w.OuterHeight(),
+                EXPECT_EQ(w.ScaleHeight() + w.receiver().Layout.chromeHeight(),
                           onPixels(outer - (titleHidden ? 2 * B : C)) + (titleHidden ? 2 * B : C));
-                EXPECT_EQ(w.OuterWidth(), onPixels(12465) + 2 * B);
+                EXPECT_EQ(w.ScaleWidth() + w.receiver().Layout.chromeWidth(), onPixels(12465) + 2 * B);
                 EXPECT_EQ(w.picElektor200705.Visible(), elektor);
                 EXPECT_EQ(w.picRecorder.Top(), onPixels(elektor ? 3520 : 2950));
                 EXPECT_EQ(w.picScopeContainer.Top(), onPixels(elektor ? 4225 : 3655));

@@ -162,9 +162,10 @@ void Control::setEnabled(bool on) {
 void Control::setForeColor(int32_t bgr) {
     foreColor_ = bgr;
     QPalette p = widget_->palette();
-    p.setColor(QPalette::WindowText, toQColor(bgr));
-    p.setColor(QPalette::ButtonText, toQColor(bgr));
-    p.setColor(QPalette::Text, toQColor(bgr));
+    // A disabled control keeps the platform's greyed text, so a user sees it will not answer.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            p.setColor(group, role, toQColor(bgr));
     widget_->setPalette(p);
 }
 

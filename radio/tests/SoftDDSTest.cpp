@@ -1,4 +1,5 @@
-// The software oscillator: the offset it writes into the BFO knob, its limits and its failures.
+// The software oscillator: the offset it writes into the BFO knob, its limits and its failures, and the
+// LO side the VFO sends it on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "platform/runtime/Hooks.h"
 #include "platform/runtime/RuntimeError.h"
 #include "radio/clsSoftDDS.h"
+#include "radio/clsVFO.h"
 
 namespace {
 
@@ -125,6 +127,52 @@ TEST_F(SoftDDS, SettingsAreTheClockAndTheBase) {
     osc.Initialise();
     EXPECT_EQ(osc.ClkIn(), 96'000);
     EXPECT_EQ(osc.MaxFreq(), (28'304'000 + 24'000) * 10.0);
+}
+
+TEST(SoftDDSTuning, TheVfoSendsEachFrequencyOnTheSideItsStationNeeds) {
+    // The Soft Rock 40: its 28.220 MHz crystal over a multiplier of 4 holds the LO at 7 055 000 Hz, and
+    // the IF of 12 kHz reaches a quarter of the sampling rate either side of it. Each tuning starts from
+    // the model's 7 043 000 Hz, below the LO, on the high side.
+    struct Case {
+        int32_t mode;
+        int32_t hz, reached;
+        bool upper;
+        float offset; // what the BFO knob is given
+    };
+    using M = DemodMode;
+    const Case cases[] = {
+        {M::USB, 7'050'000, 7'050'000, false, 7'000},
+        {M::USB, 7'074'000, 7'074'000, true, 7'000}, // sent on the low side, not clamped on the high one
+        {M::USB, 7'060'000, 7'060'000, true, -7'000},
+        {M::USB, 7'055'000, 7'055'000, true, -12'000}, // on the LO the sideband chooses the side
+        {M::LSB, 7'055'000, 7'055'000, false, 12'000},
+        {M::LSB, 7'100'000, 7'079'000, true, 12'000}, // beyond reach: as far as its side goes
+        {M::USB, 7'000'000, 7'031'000, false, -12'000},
+    };
+    for (const Case& c : cases) {
+        profile::MemorySettingsStore store;
+        RecordingKnob knob;
+        clsSoftDDS osc(store, &knob);
+        clsVFO vfo(store);
+        ReceiverState state;
+        ReceiverLoSide side(state);
+        vfo.setOscType(&osc);
+        vfo.setOscMultiplier(4);
+        vfo.setIFFrequency(12'000);
+        vfo.setRxMaxFreq(30'000'000);
+        vfo.setRXMinFreq(10'000);
+        osc.setClkIn(48'000);
+        osc.setBaseFrequency(28'220'000);
+        vfo.setLoSideChoice(&side);
+        state.DemodMode = c.mode;
+        vfo.setTunedFrequency(70'430'000);
+        vfo.setTunedFrequency(c.hz * 10);
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " to " << c.hz);
+        EXPECT_EQ(vfo.TunedFrequency(), c.reached * 10);
+        EXPECT_EQ(state.IQSelectUpper, c.upper);
+        EXPECT_EQ(vfo.HiSideLo(), !c.upper);
+        EXPECT_EQ(knob.value, c.offset);
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@ struct FixedTuning final : TuningPort {
     std::optional<double> OscillatorBase() const override { return std::nullopt; }
     int32_t IFFrequency() const override { return 0; }
     void SetHiSideLo(bool) override {}
+    void Refresh() override {}
 };
 
 } // namespace recorder::testing

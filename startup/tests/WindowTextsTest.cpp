@@ -97,6 +97,9 @@ TEST(WindowTexts, EveryWindowShowsEveryCaptionWholeAndNoControlOverAnother) {
          program.main().RecorderControls->lstRecordingLogs.widget(),
          "the list starts under the heading's lower part, as the recorder panel places it"},
     };
+    // The RIT and IF-shift knobs at their widest values, a quarter of the sampling rate below the IF.
+    w.Tuning.lblBFO.setCaption("-12000");
+    w.Controls.lblIFShift.setCaption("-12000");
     const char* layoutNames[] = {"comp", "std", "ext", "full"};
     for (int16_t layout = 0; layout < 4; ++layout) {
         w.optDisplaySize_Click(layout);

@@ -169,6 +169,33 @@ TEST(Colours, BgrValuesMapToQtAndBack) {
     EXPECT_EQ(lbl.widget()->palette().color(QPalette::WindowText), QColor(0, 0xFF, 0xFF));
 }
 
+TEST(Colours, ADisabledControlShowsGreyedTextWhateverItsForeColour) {
+    ui::Form form;
+    ui::Label lbl(&form, "RIT");
+    lbl.Move(0, 0, 900, 300);
+    lbl.setBackColor(0);
+    form.show();
+    // The text's pixels in red, its edges blended with the black back.
+    const auto pure = [&] {
+        const QImage image = lbl.widget()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() >= 0x80 && c.green() < 0x40 && c.blue() < 0x40 ? 1 : 0;
+            }
+        return n;
+    };
+    lbl.setForeColor(0x0000FF);
+    ASSERT_GT(pure(), 0);
+    lbl.setEnabled(false);
+    EXPECT_EQ(pure(), 0);
+    lbl.setForeColor(0x0000FF); // a recolouring while disabled
+    EXPECT_EQ(pure(), 0);
+    lbl.setEnabled(true);
+    EXPECT_GT(pure(), 0);
+}
+
 TEST(Colours, ADarkBackColourLeavesTheTickBoxCircleAndSliderShowing) {
     // In a dark frame as on a dark form.
     ui::Form form;

@@ -1,0 +1,555 @@
+// Tuning the Soft Rock 40 as a user does, whose crystal holds the LO at 7 055 000 Hz while the signal
+// path's oscillator tunes a quarter of the sampling rate around it: a sub-band at the LO, presets above,
+// below and at it, the dial after wheel notches, the readout's keys on hover, a restart and a model
+// change. After each path the readout shows where it was meant to go, the station there is heard in the
+// mode shown and its other sideband is rejected, and the spectrum's tuning marker stands at the readout's
+// frequency: beside the station drawn, and where a click on the spectrum tunes to what the readout shows.
+// The readout and the marker are read from the picture's pixels. On a model whose own VFO control tunes
+// its LO, the RIT and IF-shift knobs move what is heard.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/ConfigDesign.h"
+#include "display/ScopePanelDesign.h"
+#include "e2e/EndToEnd.h"
+#include "e2e/Gestures.h"
+#include "e2e/harness/TestBand.h"
+#include "frontpanel/FrontPanelDesign.h"
+#include "mainwindow/MainWindowDesign.h"
+
+namespace e2e {
+namespace {
+
+namespace md = mainwindow::design;
+namespace fd = frontpanel::design;
+namespace cd = config::design;
+
+constexpr bool kElektorPanel = false; // neither Soft Rock has one
+constexpr int64_t kAudioHz = 1000;
+
+// ---- The readout, read from its seven-segment digits
+
+// The place of digit d in the window's client area, in pixels.
+ui::PixelRect digitPlace(int d) {
+    return md::readoutDigit(d).pixels();
+}
+
+// The digit a lit figure shows, '?' for none: bit 0 is the top segment, then clockwise, bit 6 the middle.
+char digitOf(uint8_t segments) {
+    static constexpr uint8_t kDigits[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    for (int d = 0; d < 10; ++d)
+        if (kDigits[d] == segments) return static_cast<char>('0' + d);
+    return '?';
+}
+
+bool lit(uint32_t rgb) {
+    return ((rgb >> 16) & 0xff) >= 0x80 || ((rgb >> 8) & 0xff) >= 0x80 || (rgb & 0xff) >= 0x80;
+}
+
+// The nine digits the readout shows. Each segment is sampled at its middle, on the figure the readout
+// draws: a box from 16 % to 80 % of the digit's width and 6 % to 94 % of its height, leaning right by a
+// tenth of the width as it rises. A segment is lit when most of the pixels around its middle are.
+std::string readoutOf(const Picture& window) {
+    std::string text;
+    for (int d = 0; d < 9; ++d) {
+        const ui::PixelRect r = digitPlace(d);
+        const double w = r.Width, h = r.Height;
+        const double t = std::max(2.0, w * 0.16);
+        const double left = w * 0.16 + t / 2, right = w * 0.80 - t / 2;
+        const double top = h * 0.06, bottom = h * 0.94, middle = (top + bottom) / 2;
+        const double yt = top + t / 2, yb = bottom - t / 2, centre = (left + right) / 2;
+        const double lean = w * 0.10;
+        const std::array<std::pair<double, double>, 7> at = {{{centre, yt},
+                                                              {right, (yt + middle) / 2},
+                                                              {right, (middle + yb) / 2},
+                                                              {centre, yb},
+                                                              {left, (middle + yb) / 2},
+                                                              {left, (yt + middle) / 2},
+                                                              {centre, middle}}};
+        uint8_t segments = 0;
+        for (size_t s = 0; s < at.size(); ++s) {
+            const auto [x0, y] = at[s];
+            const double x = x0 + lean * (middle - y) / (middle - top);
+            int on = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    on += lit(window.at(r.X + static_cast<int>(std::lround(x)) + dx,
+                                        r.Y + static_cast<int>(std::lround(y)) + dy))
+                              ? 1
+                              : 0;
+            if (on >= 5) segments |= static_cast<uint8_t>(1u << s);
+        }
+        text += digitOf(segments);
+    }
+    return text;
+}
+
+// The readout's text for a frequency in hertz: nine digits of tenths of a hertz.
+std::string readoutText(int64_t hz) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%09lld", static_cast<long long>(hz * 10));
+    return text;
+}
+
+// ---- The spectrum
+
+ui::PixelRect spectrumPlace() {
+    return ui::DesignPath(md::stackedPanels(kElektorPanel).picScopeContainer)
+        .then(display::design::picScopeArea)
+        .then(display::design::picScope)
+        .pixels();
+}
+
+// The I/Q spectrum spans the sampling rate across its picture.
+double hzPerPixel() {
+    return 48000.0 / spectrumPlace().Width;
+}
+
+// The tuning marker: the column of the spectrum's picture with most pixels of its yellow (0x00C0C0 as the
+// receiver writes colours, blue last; the pass band's box, ORed over it, may lighten it), none when no
+// column has a line's worth.
+std::optional<int> markerColumn(const Picture& window) {
+    const ui::PixelRect r = spectrumPlace();
+    const auto yellow = [](uint32_t p) {
+        return ((p >> 16) & 0xff) >= 0xB0 && ((p >> 8) & 0xff) >= 0xB0 && (p & 0xff) <= 0x50;
+    };
+    int best = -1, most = 0;
+    for (int x = r.X; x < r.X + r.Width; ++x) {
+        int n = 0;
+        for (int y = r.Y; y < r.Y + r.Height; ++y)
+            n += yellow(window.at(x, y)) ? 1 : 0;
+        if (n > most) most = n, best = x;
+    }
+    if (most < r.Height / 3) return std::nullopt;
+    return best;
+}
+
+// The column where channel 1's trace (green) rises highest between two columns of the picture.
+std::optional<int> peakColumn(const Picture& window, int from, int to) {
+    const ui::PixelRect r = spectrumPlace();
+    from = std::max(from, r.X);
+    to = std::min(to, r.X + r.Width - 1);
+    for (int y = r.Y; y < r.Y + r.Height; ++y) {
+        int sum = 0, n = 0;
+        for (int x = from; x <= to; ++x) {
+            const uint32_t p = window.at(x, y);
+            if (((p >> 8) & 0xff) >= 0xC0 && ((p >> 16) & 0xff) < 0x80 && (p & 0xff) < 0x80) sum += x, ++n;
+        }
+        if (n > 0) return (sum + n / 2) / n;
+    }
+    return std::nullopt;
+}
+
+// ---- Sound
+
+// Quiet enough that the chain, without its AGC, plays the wanted station unlimited.
+constexpr double kToneAmplitude = 0.02;
+constexpr double kRejectionDb = 40;
+constexpr double kHeardDb = -60;
+
+struct Heard {
+    ToneReading tone;   // the strongest tone on "out"
+    double audioDb = 0; // the level at the audio frequency of the station
+};
+
+// What "out" plays of a station at rfHz once it has settled: a second of output latency, then pieces
+// until two in a row agree on the level at kAudioHz (or the bound has passed). Then, while the station
+// still plays, whatever else is to be done.
+Heard hear(const std::filesystem::path& folder, int64_t rfHz, const std::function<void()>& meanwhile = {}) {
+    const ToneSource station(folder, toneOffsetHz(rfHz), kToneAmplitude);
+    std::this_thread::sleep_for(1s);
+    std::optional<double> last;
+    const auto settled = [&](const Sound& s) {
+        const double level = toneLevelDb(s.left, kAudioHz);
+        const bool same = last && std::abs(*last - level) < 1.0;
+        last = level;
+        return same;
+    };
+    const Sound s = listenUntil(folder, "out", settled, kPiece, kSettle);
+    if (meanwhile) meanwhile();
+    return {measureTone(s.left), toneLevelDb(s.left, kAudioHz)};
+}
+
+// ---- One path's outcome
+
+struct Outcome {
+    std::string name;
+    std::string readout, expected;
+    std::optional<Heard> wanted, mirror;
+    std::optional<int> marker, peak;
+    std::string afterClick;
+};
+
+class Tuning : public EndToEnd {
+protected:
+    // Starts the program and waits for its start-up to end.
+    std::unique_ptr<Program> startLoaded(const std::vector<std::string>& arguments = {"trace"},
+                                         const std::string& caption = kSoftRockCaption) {
+        auto program = start(arguments, caption);
+        if (main_) {
+            EXPECT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+        }
+        return program;
+    }
+    void click(const ui::DesignPath& control, int button = 1) {
+        clickControl(screen(), *main_, control, button);
+    }
+    // The window as it shows now.
+    Picture look() {
+        // The toolkit paints a moment after a change.
+        std::this_thread::sleep_for(150ms);
+        return screen().capture(*main_);
+    }
+
+    // The picture once the readout shows the text (a tuning shows at the next tick of the tuning timer),
+    // or the last one after the bound.
+    Picture lookFor(const std::string& readout) {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        for (;;) {
+            Picture p = look();
+            if (readoutOf(p) == readout || std::chrono::steady_clock::now() > deadline) return p;
+        }
+    }
+
+    // The checks of one path, ended at hz in the sideband: the readout; with the power on the station and
+    // its other sideband; then the marker: beside the station drawn while it plays, and where a click on
+    // the spectrum keeps the readout as it is. A click that tuned elsewhere is undone by the path's own
+    // control, when it has one, so the next path starts where this one meant to end.
+    Outcome check(const std::string& name, int64_t hz, Sideband sideband, bool powerOn = true,
+                  const std::function<void()>& redo = {}) {
+        Outcome o;
+        o.name = name;
+        o.expected = readoutText(hz);
+        std::optional<Picture> shown = lookFor(o.expected);
+        o.readout = readoutOf(*shown);
+        EXPECT_EQ(o.readout, o.expected) << name << ": the readout";
+
+        if (powerOn) {
+            o.wanted = hear(servers_->folder(), stationHz(hz, sideband, kAudioHz),
+                            [&] { shown = photograph(*main_, "tuning-" + name); });
+            o.mirror = hear(servers_->folder(), stationHz(hz, sideband, -kAudioHz));
+            EXPECT_NEAR(o.wanted->tone.hz, kAudioHz, kToneToleranceHz) << name << ": the station's tone";
+            EXPECT_GT(o.wanted->audioDb, kHeardDb) << name << ": the station is not heard";
+            EXPECT_GE(o.wanted->audioDb - o.mirror->audioDb, kRejectionDb)
+                << name << ": the other sideband is not rejected";
+        } else {
+            shown = photograph(*main_, "tuning-" + name);
+        }
+
+        o.marker = markerColumn(*shown);
+        EXPECT_TRUE(o.marker) << name << ": no tuning marker";
+        if (!o.marker) return o;
+        if (powerOn) {
+            // The station lies a tone's width from the carrier, on its sideband's side; the axis rises to
+            // the right.
+            const double audio = kAudioHz / hzPerPixel();
+            const int span = static_cast<int>(2 * audio);
+            o.peak = peakColumn(*shown, *o.marker - span, *o.marker + span);
+            const double expectedAt = *o.marker + (sideband == Sideband::Usb ? audio : -audio);
+            EXPECT_TRUE(o.peak && std::abs(*o.peak - expectedAt) <= 300 / hzPerPixel())
+                << name << ": the station is not drawn beside the marker";
+        }
+        // A click tunes to the frequency under the pointer in whole kilohertz.
+        screen().click(*main_, *o.marker, spectrumPlace().centreY());
+        o.afterClick = readoutOf(lookFor(o.expected));
+        EXPECT_EQ(o.afterClick, o.expected) << name << ": a click on the marker tunes elsewhere";
+        if (o.afterClick != o.expected && redo) redo();
+        return o;
+    }
+
+    // One turn of the dial clockwise per event: the pointer pressed on the dial and moved round it in
+    // steps a few of its positions wide, each of which the dial reports once. The readout after each, once
+    // it shows what expected(event) says or the bound has passed.
+    std::vector<std::string> turnDial(int events, const std::function<std::string(int)>& expected) {
+        const ui::PixelRect dial =
+            ui::DesignPath(md::frFreqCtl).then(fd::picTuneDial).then(fd::dialtuner).pixels();
+        const double radius = dial.Width / 3.0;
+        const auto at = [&](double degrees) {
+            const double a = degrees * 3.14159265358979 / 180;
+            return std::pair{static_cast<int>(std::lround(dial.centreX() + radius * std::sin(a))),
+                             static_cast<int>(std::lround(dial.centreY() - radius * std::cos(a)))};
+        };
+        std::vector<std::string> readouts;
+        auto [x, y] = at(0);
+        screen().move(*main_, x, y);
+        screen().buttonDown(1);
+        for (int e = 1; e <= events; ++e) {
+            std::tie(x, y) = at(20.0 * e);
+            screen().move(*main_, x, y);
+            readouts.push_back(readoutOf(lookFor(expected(e))));
+        }
+        screen().buttonUp(1);
+        return readouts;
+    }
+
+    // A key held long enough for the tuning timer to serve it once, as a user's tap is.
+    void tap(uint32_t keysym) {
+        screen().keyDown(keysym);
+        std::this_thread::sleep_for(300ms);
+        screen().keyUp(keysym);
+    }
+
+    void report(const std::vector<Outcome>& outcomes) {
+        // The strongest tone heard, the station's level at 1 kHz and its mirror's (dB), and the marker's
+        // column with the station's peak beside it.
+        std::printf("%-24s %-10s %-10s %7s %7s %7s %7s %7s %-10s\n", "path", "readout", "expected", "tone Hz",
+                    "wanted", "mirror", "marker", "peak", "clicked");
+        for (const Outcome& o : outcomes) {
+            const auto text = [](const std::optional<Heard>& h, auto of) {
+                return h ? std::to_string(static_cast<int>(std::lround(of(*h)))) : std::string("-");
+            };
+            const auto db = [](const Heard& h) { return h.audioDb; };
+            std::printf("%-24s %-10s %-10s %7s %7s %7s %7d %7d %-10s\n", o.name.c_str(), o.readout.c_str(),
+                        o.expected.c_str(), text(o.wanted, [](const Heard& h) { return h.tone.hz; }).c_str(),
+                        text(o.wanted, db).c_str(), text(o.mirror, db).c_str(), o.marker.value_or(-1),
+                        o.peak.value_or(-1), o.afterClick.c_str());
+        }
+        std::fflush(stdout);
+    }
+};
+
+// A band plan of two sub-bands: the first at the model's own tuning, the second at the LO in the lower
+// sideband with presets above, below and at the LO. The AGC is off in every block, so levels compare.
+constexpr int64_t kStartHz = 7'043'000;
+constexpr int64_t kAboveHz = 7'074'000, kBelowHz = 7'050'000;
+
+std::string settingsBlock(int64_t hz, Sideband mode) {
+    return "DemodMode=" + std::to_string(static_cast<int>(mode)) + "\r\nFreqCurrent=" + std::to_string(hz) +
+           "\r\nLowSideLO=False\r\nTuneStep=1000\r\nMusicModeActive=False\r\nDynFilterActive=False\r\n"
+           "IFFilterActive=False\r\nIFFilterMode=2\r\nIFFilterHi=4500\r\nIFFilterLo=50\r\nFilterMode=0\r\n"
+           "FilterHi=-1\r\nFilterLo=-1\r\nAGCOn=False\r\nAGCMode=2\r\nAGCAttack=10\r\nAGCDecay=10\r\n"
+           "NotchActive=False\r\nNotchMode=1\r\nNotchType=0\r\nNotchFilterCenter=1000\r\n"
+           "NotchFilterWidth=100\r\nNotchMirror=False\r\nOutputAttenuation=0\r\n";
+}
+
+std::string presetBlock(int subBand, int index, int64_t hz, Sideband mode) {
+    const std::string id = std::to_string(subBand) + "." + std::to_string(index);
+    return "[Preset." + id + "]\r\nIndex=" + std::to_string(index) + "\r\nName=Testband.SubBand(" +
+           std::to_string(subBand) + ").Preset(" + std::to_string(index) +
+           ")\r\nCaption=" + std::to_string(hz / 1000) +
+           "\r\nDescription=A preset\r\nActive=False\r\nWhen=2026-01-01 00:00:00\r\n" +
+           settingsBlock(hz, mode);
+}
+
+std::string subBandBlock(int index, const std::string& caption, int64_t hz, Sideband mode) {
+    return "[SubBand." + std::to_string(index) + "]\r\nIndex=" + std::to_string(index) +
+           "\r\nName=Testband.SubBand(" + std::to_string(index) + ")\r\nCaption=" + caption +
+           "\r\nDescription=" + caption +
+           "\r\nNumPresets=12\r\nActivePreset=-1\r\nFreqMin=3000000\r\n"
+           "FreqMax=7200000\r\n" +
+           settingsBlock(hz, mode);
+}
+
+// The band plan, its first sub-band at startHz in the upper sideband.
+std::string tuningBandPlan(int64_t startHz = kStartHz) {
+    return "[MainBand]\r\nIndex=0\r\nName=Testband\r\nCaption=Test\r\nDescription=The test's own\r\n"
+           "Active=False\r\nActiveSubBand=0\r\nNumSubBands=1\r\n" +
+           subBandBlock(0, "Start", startHz, Sideband::Usb) +
+           subBandBlock(1, "40m", kSoftRockLoHz, Sideband::Lsb) + presetBlock(1, 0, kAboveHz, Sideband::Usb) +
+           presetBlock(1, 1, kBelowHz, Sideband::Lsb) + presetBlock(1, 2, kSoftRockLoHz, Sideband::Usb);
+}
+
+// The display's source points: "IF in", the capture, shows each station on both sides of the LO (each
+// channel alone is real); "Pre Demod" the IF the chain receives, one side of it.
+ui::DesignPath spectrumSource(int i) {
+    return ui::DesignPath(md::stackedPanels(kElektorPanel).picScopeContainer)
+        .then(display::design::picScopeCtls)
+        .then(display::design::optSpectrumSource(i));
+}
+ui::DesignPath subBand40m() {
+    return md::subBandButton(1, kElektorPanel);
+}
+ui::DesignPath preset(int j) {
+    return md::presetButton(j, kElektorPanel);
+}
+ui::DesignPath ritKnob() {
+    return ui::DesignPath(md::frFreqCtl).then(fd::lblBFO);
+}
+ui::DesignPath ifFilterFrame() {
+    return ui::DesignPath(md::rowFrame(fd::RowFrame::frIFFilter));
+}
+
+TEST_F(Tuning, ASubBandAndPresetsBelowAtAndAboveTheLoAreHeardWhereTheReadoutSays) {
+    sandbox_.addBandPlan(kTestBandFile, tuningBandPlan());
+    sandbox_.writeSettings(testBandSettings());
+    auto program = startLoaded();
+    ASSERT_TRUE(main_);
+    // On the LO a station's mirror on the capture's view would stand where the other sideband does.
+    click(spectrumSource(1));
+    struct Path {
+        ui::DesignPath control;
+        std::string name;
+        int64_t hz;
+        Sideband sideband;
+    };
+    const Path paths[] = {
+        {subBand40m(), "sub-band at the LO", kSoftRockLoHz, Sideband::Lsb},
+        {preset(0), "preset above the LO", kAboveHz, Sideband::Usb},
+        {preset(1), "preset below the LO", kBelowHz, Sideband::Lsb},
+        {preset(2), "preset at the LO", kSoftRockLoHz, Sideband::Usb},
+    };
+    std::vector<Outcome> outcomes;
+    for (const Path& p : paths) {
+        click(p.control);
+        outcomes.push_back(check(p.name, p.hz, p.sideband, true, [&] { click(p.control); }));
+    }
+    report(outcomes);
+    EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+}
+
+TEST_F(Tuning, TheDialAfterWheelNotchesAndAKeyOnHoverTuneByTheirStepsAndAreHeard) {
+    sandbox_.addBandPlan(kTestBandFile, tuningBandPlan());
+    sandbox_.writeSettings(testBandSettings());
+    auto program = startLoaded();
+    ASSERT_TRUE(main_);
+    click(subBand40m());
+    click(preset(1));
+    ASSERT_EQ(readoutOf(lookFor(readoutText(kBelowHz))), readoutText(kBelowHz));
+    std::vector<Outcome> outcomes;
+
+    // The kilohertz digit clicked twice: its step, locked and unlocked again. Two notches of the wheel over
+    // it, then the dial: each of its events tunes by its own 100 Hz.
+    const auto kiloHertz = md::readoutDigit(fd::kDigit1kHz);
+    click(kiloHertz);
+    click(kiloHertz);
+    wheelControl(screen(), *main_, kiloHertz, 2);
+    const int64_t wheeled = kBelowHz + 2000;
+    EXPECT_EQ(readoutOf(lookFor(readoutText(wheeled))), readoutText(wheeled)) << "two notches up";
+    const auto afterTurn = [&](int e) { return readoutText(wheeled + 100 * int64_t{e}); };
+    const std::vector<std::string> turned = turnDial(10, afterTurn);
+    for (size_t e = 0; e < turned.size(); ++e)
+        EXPECT_EQ(turned[e], afterTurn(static_cast<int>(e + 1))) << "dial event " << e + 1;
+    outcomes.push_back(check("dial after the wheel", wheeled + 1000, Sideband::Lsb));
+
+    // The pointer over the kilohertz digit, without a click, and one tap of Up.
+    const ui::PixelRect digit = kiloHertz.pixels();
+    screen().move(*main_, digit.centreX(), digit.centreY());
+    tap(keysym::kUp);
+    outcomes.push_back(check("key on hover", wheeled + 2000, Sideband::Lsb));
+
+    // The RIT knob is the software oscillator's on this model: the wheel leaves it, and the station, alone.
+    wheelControl(screen(), *main_, ritKnob(), 5);
+    outcomes.push_back(check("wheel over the RIT knob", wheeled + 2000, Sideband::Lsb));
+    report(outcomes);
+    EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+}
+
+TEST_F(Tuning, APresetChosenWhileOffAfterARestartIsHeardWhereTheReadoutSays) {
+    sandbox_.addBandPlan(kTestBandFile, tuningBandPlan());
+    sandbox_.writeSettings(testBandSettings());
+    std::vector<Outcome> outcomes;
+    {
+        auto program = startLoaded();
+        ASSERT_TRUE(main_);
+        click(subBand40m());
+        click(preset(0));
+        lookFor(readoutText(kAboveHz));
+        std::string why;
+        ASSERT_TRUE(offAndClose(screen(), *main_, sandbox_, *program, &why)) << why;
+    }
+    auto program = startLoaded();
+    ASSERT_TRUE(main_);
+    ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, md::kPowerOff));
+    click(preset(1));
+    outcomes.push_back(check("preset while off", kBelowHz, Sideband::Lsb, false, [&] { click(preset(1)); }));
+    ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, md::kPowerOn));
+    outcomes.push_back(check("then on", kBelowHz, Sideband::Lsb));
+    report(outcomes);
+    EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+}
+
+TEST_F(Tuning, AModelChosenWhileOffIsHeardWhereTheReadoutSaysOnceOn) {
+    // The Soft Rock 80 tuned in its own band first; the Soft Rock 40, the list's next model, starts at its
+    // own frequency, in the sideband the band left.
+    constexpr int64_t kSoftRock80Hz = 3'510'000;
+    sandbox_.addBandPlan(kTestBandFile, tuningBandPlan(kSoftRock80Hz));
+    sandbox_.writeSettings("[frmMain]\r\nSDRModelNo=12\r\nAutoStartSDR=True\r\nDisplayMode=3\r\n"
+                           "CurrentMainBandIndex=" +
+                           std::to_string(kTestBandIndex) + "\r\n");
+    auto program = startLoaded({"trace"}, "NerixSDR - Soft Rock 80-3.527MHz");
+    ASSERT_TRUE(main_);
+    lookFor(readoutText(kSoftRock80Hz));
+    ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, md::kPowerOff));
+
+    click(md::configButton(kElektorPanel));
+    const std::string configCaption = "NerixSDR - Configuration";
+    const auto config = screen().waitFor(configCaption, kBound);
+    ASSERT_TRUE(config);
+    screen().click(*config, cd::firstTab().pixels().centreX(), cd::firstTab().pixels().centreY());
+    const ui::PixelRect list = cd::modelList().pixels();
+    screen().click(*config, list.centreX(), list.centreY());
+    screen().key(keysym::kDown);
+    screen().key(keysym::kReturn);
+    // OK once the dialog has taken the choice; again, as a user would, when a busy dialog missed the click.
+    for (int i = 0; i < 3 && screen().find(configCaption); ++i) {
+        screen().click(*config, cd::okButton().pixels().centreX(), cd::okButton().pixels().centreY());
+        screen().waitGone(configCaption, 10s);
+    }
+    ASSERT_TRUE(screen().waitGone(configCaption, kBound));
+    main_ = screen().waitFor(kSoftRockCaption, kBound);
+    ASSERT_TRUE(main_) << "the main window never named the Soft Rock 40";
+
+    std::vector<Outcome> outcomes;
+    outcomes.push_back(check("model changed while off", kStartHz, Sideband::Usb, false));
+    ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, md::kPowerOn));
+    outcomes.push_back(check("then on", kStartHz, Sideband::Usb));
+    report(outcomes);
+    EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+}
+
+TEST_F(Tuning, TheRitAndIfShiftKnobsMoveWhatAModelWithItsOwnVfoControlHears) {
+    // The I/Q AD9850 model tunes its LO itself, 12 kHz above the tuned frequency: a station 1 kHz above
+    // that lies 11 kHz below the LO, and the RIT knob is enabled.
+    sandbox_.writeSettings("[frmMain]\r\nSDRModelNo=2\r\nAutoStartSDR=True\r\nDisplayMode=3\r\n");
+    auto program = startLoaded({"trace"}, "NerixSDR - IQ,AD9850 DDS");
+    ASSERT_TRUE(main_);
+    click(md::modeButton(fd::kModeUSB));
+    click(md::agcSwitch()); // levels compare without the AGC
+    click(ifFilterFrame().then(fd::chkIFFilter));
+    const auto pitch = [&](const std::string& when) {
+        const ToneSource station(servers_->folder(), 11'000, kToneAmplitude);
+        std::optional<double> last;
+        const auto settled = [&](const Sound& s) {
+            const double hz = measureTone(s.left).hz;
+            const bool same = last && std::abs(*last - hz) < 5;
+            last = hz;
+            return same;
+        };
+        std::this_thread::sleep_for(1s);
+        const Sound s = listenUntil(servers_->folder(), "out", settled, kPiece, kSettle);
+        const ToneReading r = measureTone(s.left);
+        std::printf("%-28s %6.0f Hz %6.1f dB (1 kHz %6.1f dB)\n", when.c_str(), r.hz, r.levelDb,
+                    toneLevelDb(s.left, kAudioHz));
+        return std::pair{r, toneLevelDb(s.left, kAudioHz)};
+    };
+
+    const auto [tuned, inBand] = pitch("tuned");
+    EXPECT_NEAR(tuned.hz, kAudioHz, kToneToleranceHz);
+    // Five notches of 20 Hz: the receiver listens 100 Hz higher, so the station sounds 100 Hz lower.
+    wheelControl(screen(), *main_, ritKnob(), 5);
+    photograph(*main_, "tuning-rit");
+    EXPECT_NEAR(pitch("RIT five notches up").first.hz, kAudioHz - 100, kToneToleranceHz);
+    click(ritKnob(), 3); // the right button resets it
+    EXPECT_NEAR(pitch("RIT reset").first.hz, kAudioHz, kToneToleranceHz);
+
+    // Sixty notches of 20 Hz move the IF filter's pass band 1200 Hz up, above the station; reset, it
+    // takes the station in again.
+    const ui::DesignPath ifShift = ifFilterFrame().then(fd::lblIFShift);
+    wheelControl(screen(), *main_, ifShift, 60);
+    photograph(*main_, "tuning-if-shift");
+    EXPECT_LE(pitch("IF shift sixty notches up").second, inBand - 20);
+    click(ifShift, 3);
+    EXPECT_NEAR(pitch("IF shift reset").second, inBand, 3);
+    EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+}
+
+} // namespace
+} // namespace e2e
