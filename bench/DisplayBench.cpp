@@ -1,7 +1,8 @@
 // The display's frame: a full spectrum frame (two channels averaged over 8, log scale, graticule with
-// labels, filter curve, notch) computed and drawn into pictures of 830 x 300 pixels, the computation
-// alone on pictures that draw nothing (with the allocations it makes), the per-block load, and a call of
-// the redraw pacing while the display is frozen and nothing has changed (the power off and idle).
+// labels, filter curve, notch) computed and drawn into pictures of 830 x 300 pixels, the same frame while
+// no one can see the pictures, the computation alone on pictures that draw nothing (with the allocations
+// it makes), the per-block load, and a call of the redraw pacing while the display is frozen and nothing
+// has changed (the power off and idle).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -78,6 +79,7 @@ public:
     void KeepImage(uint64_t) override {}
     bool RestoreImage(uint64_t) override { return false; }
     bool Visible() const override { return true; }
+    bool OnScreen() const override { return true; }
     void setVisible(bool) override {}
     void ZOrder(int16_t) override {}
 
@@ -127,19 +129,31 @@ struct Receiver {
     }
 };
 
-void BM_DisplayFullFrame830x300(benchmark::State& st) {
+// shown: the pictures can be seen, so each frame is drawn; else each is only worked out, as while a
+// window layout ends above the display.
+void displayFrames(benchmark::State& st, bool shown) {
     QWidget container;
     container.resize(900, 316); // the set-up leaves the pictures 300 pixels high
     ui::PictureBox p0(&container), p1(&container);
     p0.Move(0, 0, 830 * 15, 300 * 15);
     p1.Move(0, 0, 830 * 15, 300 * 15);
+    if (shown) container.show();
     Receiver rx(p0, p1);
     std::size_t n = 0;
     for (auto _ : st)
         rx.frame(n++);
     st.counters["pixels"] = p0.surface().image().width() * p0.surface().image().height();
 }
+
+void BM_DisplayFullFrame830x300(benchmark::State& st) {
+    displayFrames(st, true);
+}
 BENCHMARK(BM_DisplayFullFrame830x300)->Unit(benchmark::kMillisecond);
+
+void BM_DisplayFrameNoOneSees830x300(benchmark::State& st) {
+    displayFrames(st, false);
+}
+BENCHMARK(BM_DisplayFrameNoOneSees830x300)->Unit(benchmark::kMillisecond);
 
 // The same frame as the window shows it: the two pictures paged in one widget on a shown window, as the
 // display panel has them, each frame drawn, flipped and painted (under the offscreen platform the paint
@@ -201,6 +215,8 @@ public:
         benchmark::DoNotOptimize(&callback);
     }
     bool KillTimer(const void*, int32_t) override { return true; }
+    void SetIdleWatch(const void*, Callback) override {}
+    void KillIdleWatch(const void*) override {}
 };
 
 struct NotMinimised final : display::DisplayShell {

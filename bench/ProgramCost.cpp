@@ -1,9 +1,9 @@
 // The whole program's cost as a user runs it: start-up time and CPU to the final caption, the CPU shares
 // of the program, the X server and the sound server while receiving (in the "Ext" layout, and in the
-// "Full" layout with the spectrum on screen and an I/Q signal in) and while Off, with the program's
-// wake-ups while Off, and the capture-to-speaker latency, on an X server and a sound server of the
-// bench's own. Every figure carries the machine's load beside it, since other work on the cores inflates
-// them.
+// "Full" layout with the spectrum on screen and an I/Q signal in) and while Off (never switched on, and
+// switched Off after receiving), with the program's wake-ups while Off, and the capture-to-speaker
+// latency, on an X server and a sound server of the bench's own. Every figure carries the machine's load
+// beside it, since other work on the cores inflates them.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -27,6 +27,7 @@
 #include "e2e/harness/Screen.h"
 #include "e2e/harness/Servers.h"
 #include "e2e/harness/TestBand.h"
+#include "mainwindow/MainWindowDesign.h"
 #include <pulse/error.h>
 #include <pulse/simple.h>
 #include <sys/stat.h>
@@ -174,13 +175,16 @@ public:
     const std::string& display() const { return x_->display(); }
 
     // Starts the program with the settings and waits for its final caption; the wall time to it, and
-    // the program's CPU time by then when asked for.
+    // the program's CPU time by then when asked for. A traced program writes its trace log, which a
+    // gesture is seen to have been handled by.
     std::unique_ptr<ChildProcess> startProgram(const std::string& settings, double* seconds,
-                                               double* cpu = nullptr) {
+                                               double* cpu = nullptr, bool traced = false) {
         writeFile(root_ / "config/NerixSDR/NerixSDR.ini", settings);
         e2e::Screen screen(x_->display());
         const auto start = Clock::now();
-        auto program = std::make_unique<ChildProcess>(o_.program, std::vector<std::string>{o_.program});
+        std::vector<std::string> argv{o_.program};
+        if (traced) argv.push_back("trace");
+        auto program = std::make_unique<ChildProcess>(o_.program, argv);
         while (!screen.find(kCaption)) {
             if (Clock::now() - start > kBound) fail("the main window never showed \"" + kCaption + "\"");
             if (program->waitFor(0ms)) fail("the program ended during its start-up");
@@ -201,6 +205,33 @@ public:
             list.waitFor(kBound);
         }
         return count;
+    }
+
+    // Switches the receiver "Off" as a user does and waits until the power button's handler has ended (its
+    // trace line); a click that lands while a handler is busy is refused, so it clicks again, a bounded
+    // number of times.
+    void switchOff() {
+        namespace design = mainwindow::design;
+        e2e::Screen screen(x_->display());
+        const auto w = screen.find(kCaption);
+        if (!w) fail("no main window to switch Off");
+        const ui::PixelRect r = design::powerButton(design::kPowerOff).pixels();
+        const auto powerClicks = [&] {
+            std::ifstream in(root_ / "home" / "NerixSDR.log");
+            int count = 0;
+            for (std::string line; std::getline(in, line);)
+                count += line.find("optPwr_click : End") != std::string::npos;
+            return count;
+        };
+        const int before = powerClicks();
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            screen.click(*w, r.centreX(), r.centreY());
+            for (const auto until = Clock::now() + 2500ms; Clock::now() < until;) {
+                if (powerClicks() > before) return;
+                std::this_thread::sleep_for(100ms);
+            }
+        }
+        fail("the program never switched Off");
     }
 
     void capture(const std::string& path) {
@@ -229,10 +260,14 @@ struct Shares {
 };
 
 enum class Signal { None, IQ };
+// What the user does once the program has settled, before the window: nothing, or switch it Off (and the
+// window starts after a further settle).
+enum class Gesture { None, SwitchOff };
 
 // One run: the program settles, then its, Xvfb's and PulseAudio's CPU over the window, in % of one core.
 Shares measureShares(Bench& bench, const Options& o, const std::string& settings, bool receiving,
-                     Signal signal = Signal::None, const std::string& shot = {}) {
+                     Signal signal = Signal::None, const std::string& shot = {},
+                     Gesture gesture = Gesture::None) {
     std::unique_ptr<e2e::ToneSource> tone;
     if (signal == Signal::IQ) {
         const auto length = std::chrono::seconds(static_cast<int64_t>(o.settle + o.window) + 30);
@@ -240,11 +275,16 @@ Shares measureShares(Bench& bench, const Options& o, const std::string& settings
         tone = std::make_unique<e2e::ToneSource>(bench.root(), kToneOffsetHz, 0.25, length, 500ms);
     }
     double ignored = 0;
-    auto program = bench.startProgram(settings, &ignored);
+    auto program = bench.startProgram(settings, &ignored, nullptr, gesture != Gesture::None);
     std::this_thread::sleep_for(std::chrono::duration<double>(o.settle));
+    if (gesture == Gesture::SwitchOff) {
+        bench.switchOff();
+        std::this_thread::sleep_for(std::chrono::duration<double>(o.settle));
+    }
     if (!shot.empty()) bench.capture(shot);
     const int streams = bench.streams();
-    if (receiving != (streams >= 2))
+    // Switched Off, the program keeps its streams, stopped.
+    if (gesture == Gesture::None && receiving != (streams >= 2))
         std::fprintf(stderr, "program_cost: warning: %d sound streams open while %s\n", streams,
                      receiving ? "receiving" : "Off");
     const pid_t pids[] = {program->pid(), bench.xPid(), bench.pulsePid()};
@@ -265,7 +305,12 @@ Shares measureShares(Bench& bench, const Options& o, const std::string& settings
     return {share(0), share(1), share(2), switchesBetween(switchesBefore, switchesAfter) / wall, load};
 }
 
-void reportShares(const char* what, const std::vector<Shares>& runs, double goal, bool wakeups) {
+// The goals of one state, in % of one core and wake-ups a second; a negative one is not set.
+struct Goals {
+    double program = -1, x = -1, sound = -1, wakeups = -1;
+};
+
+void reportShares(const char* what, const std::vector<Shares>& runs, const Goals& goals) {
     std::vector<double> p, x, pa, w;
     for (const auto& r : runs) {
         p.push_back(r.program);
@@ -273,15 +318,22 @@ void reportShares(const char* what, const std::vector<Shares>& runs, double goal
         pa.push_back(r.pulse);
         w.push_back(r.wakeups);
     }
-    const double m = median(p);
+    const auto goal = [](double value, double goal, const char* unit) {
+        if (goal < 0) return std::string();
+        char text[64];
+        std::snprintf(text, sizeof text, " (goal at most %.2f%s: %s)", goal, unit,
+                      value <= goal ? "met" : "MISSED");
+        return std::string(text);
+    };
+    const bool wakeups = goals.wakeups >= 0;
     std::printf("%s:\n", what);
-    std::printf("  program      %6.2f %% of one core (goal at most %.2f %%: %s)\n", m, goal,
-                m <= goal ? "met" : "MISSED");
-    std::printf("  X server     %6.2f %%\n", median(x));
-    std::printf("  sound server %6.2f %%\n", median(pa));
+    std::printf("  program      %6.2f %% of one core%s\n", median(p),
+                goal(median(p), goals.program, " %").c_str());
+    std::printf("  X server     %6.2f %%%s\n", median(x), goal(median(x), goals.x, " %").c_str());
+    std::printf("  sound server %6.2f %%%s\n", median(pa), goal(median(pa), goals.sound, " %").c_str());
     if (wakeups)
-        std::printf("  program wake-ups %.1f a second (goal at most 10: %s)\n", median(w),
-                    median(w) <= 10 ? "met" : "MISSED");
+        std::printf("  program wake-ups %.1f a second%s\n", median(w),
+                    goal(median(w), goals.wakeups, "").c_str());
     for (size_t i = 0; i < runs.size(); ++i) {
         const Shares& r = runs[i];
         std::printf("  run %zu: program %.2f %%, X server %.2f %%, sound server %.2f %%", i + 1, r.program,
@@ -516,22 +568,29 @@ int runBench(const Options& o) {
         std::fflush(stdout);
     }
 
-    std::vector<Shares> receiving, full, off;
+    std::vector<Shares> receiving, full, off, offAfter;
     if (o.runs("ext")) {
         for (int i = 0; i < o.cpuRuns; ++i)
             receiving.push_back(measureShares(bench, o, kReceiving, true));
-        reportShares("receiving, \"Ext\" layout", receiving, 5.0, false);
+        reportShares("receiving, \"Ext\" layout", receiving, {.program = 1.0, .sound = 1.5});
     }
     if (o.runs("full")) {
         for (int i = 0; i < o.cpuRuns; ++i)
             full.push_back(
                 measureShares(bench, o, kReceivingFull, true, Signal::IQ, i == 0 ? o.shot : std::string()));
-        reportShares("receiving, \"Full\" layout, spectrum on screen, I/Q signal in", full, 1.97, false);
+        reportShares("receiving, \"Full\" layout, spectrum on screen, I/Q signal in", full,
+                     {.program = 2.0, .sound = 1.5});
     }
     if (o.runs("off")) {
         for (int i = 0; i < o.cpuRuns; ++i)
             off.push_back(measureShares(bench, o, kOff, false));
-        reportShares("Off, idle", off, 0.1, true);
+        reportShares("Off, idle", off, {.program = 0.15, .x = 0.0, .wakeups = 5});
+        // Switched Off after receiving in the "Full" layout, the frozen spectrum on screen.
+        for (int i = 0; i < o.cpuRuns; ++i)
+            offAfter.push_back(
+                measureShares(bench, o, kReceivingFull, false, Signal::None, {}, Gesture::SwitchOff));
+        reportShares("Off after receiving, \"Full\" layout, idle", offAfter,
+                     {.program = 0.15, .x = 0.0, .wakeups = 5});
     }
 
     if (o.runs("latency")) reportLatency(measureLatency(bench, o));

@@ -157,9 +157,13 @@ void clsSpectrumAnalyser::DisplayFrozen() {
     if (frozenBusy_) return;
     const ScopedFlag busy(frozenBusy_);
     const ScopedFlag drawing(InDisplay);
-    const uint64_t key = frameKey();
-    if (pageShowsKey_[0] && pageShowsKey_[1] && pageKey_[0] == key && pageKey_[1] == key) return;
+    if (ShowsFrame() || !OnScreen()) return;
     runtime::resumeNext([&] { DrawAndFlip(); });
+}
+
+bool clsSpectrumAnalyser::ShowsFrame() const {
+    const uint64_t key = frameKey();
+    return pageShowsKey_[0] && pageShowsKey_[1] && pageKey_[0] == key && pageKey_[1] == key;
 }
 
 void clsSpectrumAnalyser::Display_S(std::span<const float> SamplesI_SIN, std::span<const float> Q) {

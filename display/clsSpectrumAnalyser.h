@@ -65,8 +65,18 @@ public:
     // Converts and copies whatever Active says, then computes and draws a frame.
     void Display_I16(std::span<const int16_t> channel1, std::span<const int16_t> channel2);
     // Redraws without new data; an error in the drawing ends the frame quietly. A redraw that would show
-    // what both pictures show already draws nothing, so a frozen, unchanged display costs next to nothing.
+    // what both pictures show already draws nothing, so a frozen, unchanged display costs next to nothing;
+    // nor does one whose pictures cannot be seen.
     void DisplayFrozen();
+    // Some of the pictures can be seen. A frame computed while none can be is worked out as if drawn,
+    // so that what the display keeps from frame to frame (the averaging, the scaled traces) is the same,
+    // and stays unseen until DrawUnseenFrame draws it.
+    bool OnScreen() const;
+    bool FrameUnseen() const { return unseen_; }
+    // Once the pictures can be seen, draws the unseen frame as it stands, as a frozen frame is redrawn.
+    void DrawUnseenFrame();
+    // Both pictures show what a frame drawn now would: redrawing would change nothing.
+    bool ShowsFrame() const;
     // The per-mode computation and the frame. Channel 1 always comes from the loaded samples.
     void Display_S(std::span<const float> SamplesI_SIN, std::span<const float> Q);
     // Draws the traces and overlays of the current mode on a picture whose scale the set-up has fitted.
@@ -106,6 +116,8 @@ private:
     void SetupDisplay();
     void fitScale(ui::Picture& p0);
     void DrawAndFlip();
+    // The frame's arithmetic on a picture that draws nothing, for pictures that cannot be seen.
+    void workOutUnseenFrame(ui::Picture& page);
     void DrawGraticule(ui::Picture& pic);
     void finishGraticule(ui::Picture& pic);
     // The I/Q view's tuning marker: where the tuned frequency lies from the view's left edge on the axis
@@ -125,6 +137,7 @@ private:
     display::XYMode xy_;
 
     int16_t drawPage_ = 0;
+    bool unseen_ = false;
     // The key of the frame each picture shows; none since the set-up drew a bare graticule on it.
     std::array<uint64_t, 2> pageKey_{};
     std::array<bool, 2> pageShowsKey_{};

@@ -1,10 +1,12 @@
 // The analyser's frame: the graticule, then the traces and overlays of the mode, into the hidden picture,
-// which is then shown.
+// which is then shown; while no picture can be seen, only what the frame works out.
 #include <cmath>
 
 #include "display/AnalyserArithmetic.h"
 #include "display/clsSpectrumAnalyser.h"
+#include "frame/ScopedFlag.h"
 #include "platform/runtime/Convert.h"
+#include "platform/ui/BlindPicture.h"
 #include "radio/clsVFO.h"
 
 using display::detail::divide;
@@ -20,9 +22,18 @@ constexpr int32_t kFinalForeColour = 0x00FF00; // the X-Y trace is drawn in what
 
 } // namespace
 
+bool clsSpectrumAnalyser::OnScreen() const {
+    return (picture0_ && picture0_->OnScreen()) || (picture1_ && picture1_->OnScreen());
+}
+
 void clsSpectrumAnalyser::DrawAndFlip() {
     ui::Picture& p0 = picture(picture0_, "DrawAndFlip");
     ui::Picture& p1 = picture(picture1_, "DrawAndFlip");
+    if (!OnScreen()) {
+        workOutUnseenFrame(drawPage_ == 1 ? p1 : p0);
+        return;
+    }
+    unseen_ = false;
     // Until the page is drawn whole it shows no known frame.
     if (drawPage_ == 0 || drawPage_ == 1) pageShowsKey_[static_cast<std::size_t>(drawPage_)] = false;
     if (drawPage_ == 0) {
@@ -44,6 +55,30 @@ void clsSpectrumAnalyser::DrawAndFlip() {
         pageShowsKey_[page] = true;
     }
     drawPage_ = static_cast<int16_t>((drawPage_ - 1) & 1);
+}
+
+// The traces change in place as they are drawn (averaged, scaled), and the next frame builds on them, so
+// an unseen frame still works them out; the graticule keeps nothing from frame to frame and is left out.
+void clsSpectrumAnalyser::workOutUnseenFrame(ui::Picture& page) {
+    pageShowsKey_ = {false, false};
+    unseen_ = true;
+    ui::BlindPicture blind(page);
+    DrawSpectrum(blind);
+    drawPage_ = static_cast<int16_t>((drawPage_ - 1) & 1);
+}
+
+void clsSpectrumAnalyser::DrawUnseenFrame() {
+    if (!unseen_ || displayBusy_ || frozenBusy_ || displaySBusy_ || !OnScreen()) return;
+    const ScopedFlag busy(frozenBusy_);
+    const ScopedFlag drawing(InDisplay);
+    // As a frozen frame is redrawn: the traces stand as the unseen frame left them.
+    struct Frozen {
+        bool& freeze;
+        const bool was = freeze;
+        ~Frozen() { freeze = was; }
+    } frozen{Freeze};
+    Freeze = true;
+    runtime::resumeNext([&] { DrawAndFlip(); });
 }
 
 void clsSpectrumAnalyser::DrawGraticule(ui::Picture& pic) {

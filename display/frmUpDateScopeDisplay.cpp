@@ -7,19 +7,23 @@
 
 frmUpDateScopeDisplay::frmUpDateScopeDisplay(const Context& context) : c_(context) {
     c_.timing.setScopeDisplay([this] { UpdateScopeDisplay(); });
+    c_.timers.SetIdleWatch(this, [this] { whenIdle(); });
 }
 
 frmUpDateScopeDisplay::~frmUpDateScopeDisplay() {
+    c_.timers.KillIdleWatch(this);
     c_.timers.KillTimer(this, kTimerId);
     c_.timing.setScopeDisplay({});
 }
 
 void frmUpDateScopeDisplay::SetScopeTimer(int32_t elapseMs) {
+    waiting_ = false;
     modTiming::Timing& timing = c_.timing;
     c_.timers.SetTimer(this, kTimerId, elapseMs, [&timing] { timing.ScopeTimerProc(); });
 }
 
 void frmUpDateScopeDisplay::KillScopeTimer() {
+    waiting_ = false;
     c_.timers.KillTimer(this, kTimerId);
 }
 
@@ -46,8 +50,29 @@ void frmUpDateScopeDisplay::UpdateScopeDisplay() {
     try {
         c_.analyser.DisplayFrozen();
     } catch (...) {
-        SetScopeTimer(kBlockArmMs);
+        goOnFrozen();
         throw;
     }
-    SetScopeTimer(kBlockArmMs);
+    goOnFrozen();
+}
+
+// A redraw that would draw nothing is left out: the chain waits for a change instead of a timer.
+void frmUpDateScopeDisplay::goOnFrozen() {
+    if (c_.analyser.ShowsFrame() || !c_.analyser.OnScreen())
+        waiting_ = true;
+    else
+        SetScopeTimer(kBlockArmMs);
+}
+
+void frmUpDateScopeDisplay::whenIdle() {
+    if (!waiting_ && !c_.analyser.FrameUnseen()) return;
+    if (c_.shell.Minimised() || !c_.analyser.OnScreen()) return;
+    if (!waiting_) {
+        if (!c_.analyser.Freeze) c_.analyser.DrawUnseenFrame();
+        return;
+    }
+    if (!c_.analyser.Freeze)
+        waiting_ = false; // "On" unfroze the display; the played blocks pace it again
+    else if (!c_.analyser.ShowsFrame())
+        SetScopeTimer(kBlockArmMs);
 }

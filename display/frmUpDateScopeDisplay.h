@@ -1,6 +1,9 @@
 // The display's redraw pacing: the owner of platform timer 1, which the block drivers arm after every
 // played block and the power button's "Off" arms once; each firing counts, and every N-th draws a frame,
-// N being the frame-rate knob. A frozen display keeps redrawing itself from a 1 ms chain.
+// N being the frame-rate knob. A frozen display keeps redrawing itself from a 1 ms chain for as long as
+// what it shows changes; once both pictures show it, or none can be seen, the chain waits without a timer
+// and goes on when, after a handler has run, the frame it would draw differs from the one shown. A frame
+// computed while the pictures could not be seen is drawn as soon as they can be.
 #pragma once
 
 #include <cstdint>
@@ -46,10 +49,16 @@ public:
     // Calls counted since the start; never wraps (64 bits), masked to 15 bits on the calls that do not
     // draw, as the pacing always has.
     int64_t FrameCounter() const noexcept { return frameCounter_; }
+    // The frozen chain waits for a change of what the display would show.
+    bool Waiting() const noexcept { return waiting_; }
 
 private:
     int64_t framesPerDraw() const;
+    void goOnFrozen();
+    // Run by the timers each time the event loop is about to wait.
+    void whenIdle();
 
     Context c_;
     int64_t frameCounter_ = 0;
+    bool waiting_ = false;
 };

@@ -188,6 +188,8 @@ void BandPlanControls::LayOutPresetButtons(BandPlanPanel& panel, int32_t frFreqC
 }
 
 void BandPlanControls::StartTracking() {
+    // It runs whether the receiver is on or off, and shares its wake-ups with the main window's panel ticks.
+    tmrSubBands.setCoalescing(true);
     tmrSubBands.setInterval(300);
     tmrSubBands.setEnabled(true);
 }

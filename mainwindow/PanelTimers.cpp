@@ -63,7 +63,15 @@ void PanelTimers::tmrVFOUpdate_Timer() {
 
 void PanelTimers::tmrClock_Timer() {
     PanelTimerPorts& p = ports_;
-    resumeNext([&] { p.SetClock(Nerix::UtcClock(p.UtcNow())); });
+    // The text changes once a second and the tick comes twice: an unchanged second is neither formatted
+    // nor set again.
+    resumeNext([&] {
+        const auto now = p.UtcNow();
+        const int64_t second = std::chrono::floor<std::chrono::seconds>(now).time_since_epoch().count();
+        if (clockShown_ && *clockShown_ == second) return;
+        p.SetClock(Nerix::UtcClock(now));
+        clockShown_ = second;
+    });
     resumeNext([&] { p.EnableRit(state_.VFOControl); });
 }
 

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "frame/ReceiverState.h"
@@ -51,6 +52,7 @@ public:
 private:
     ReceiverState& state_;
     PanelTimerPorts& ports_;
+    std::optional<int64_t> clockShown_; // the UTC second the clock shows, once set
 };
 
 } // namespace mainwindow

@@ -257,6 +257,9 @@ void frmMain::bindReceiver() {
     tmrClock.Timer_ = [&r] { r.tmrClock_Timer(); };
     for (ui::Timer* t : {&tmrTune, &tmrVFOUpdate, &tmrClock, &tmrPerfStats})
         t->setEnabled(false);
+    // The panel's three run whether the receiver is on or off; they share their wake-ups.
+    for (ui::Timer* t : {&tmrTune, &tmrVFOUpdate, &tmrClock})
+        t->setCoalescing(true);
     // The serial control's events reach the UI thread through the queue.
     if (r.CommEvents.notifyFd() >= 0) {
         commNotifier_ = std::make_unique<QSocketNotifier>(r.CommEvents.notifyFd(), QSocketNotifier::Read);

@@ -62,6 +62,9 @@ void frmSupervisor::Form_Load() {
         if (self) QTimer::singleShot(0, self.data(), [self] { self->watchNow(); });
     });
     app_.MainWindow->Show();
+    // The unload's own look ends the process at once; the tick only backs it up, so it shares its
+    // wake-ups with the main window's ticks.
+    Timer1.setCoalescing(true);
     Timer1.setInterval(1000);
     Timer1.setEnabled(true);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -32,7 +33,10 @@ uint32_t pixel(ui::PictureBox& pic, int x, int y) {
 }
 
 struct Container {
-    Container() { widget.resize(1100, 400); }
+    Container() {
+        widget.resize(1100, 400);
+        widget.show(); // a frame is drawn only where it can be seen
+    }
     QWidget widget;
 };
 
@@ -708,6 +712,81 @@ TEST(AnalyserPicture, ARealFrameRendersToAPng) {
     }
     ui::PictureBox& shown = rig.pic0.Visible() ? rig.pic0 : rig.pic1;
     ASSERT_TRUE(shown.surface().image().save(path));
+}
+
+} // namespace
+
+namespace {
+
+// Frames of every mode as a person sees them: one PNG each, written into the folder NERIX_DISPLAY_PNG_DIR
+// names (a spectrum with its filter curve and notch, the I/Q spectrum, a linear two-channel spectrum, the
+// time scope, the X-Y plot, and a frozen frame redrawn after a change). Seeded, so two builds that draw
+// alike write the same files.
+TEST(AnalyserPicture, EveryModeRendersToPngs) {
+    const char* dir = std::getenv("NERIX_DISPLAY_PNG_DIR");
+    if (!dir) GTEST_SKIP() << "set NERIX_DISPLAY_PNG_DIR to write the frames";
+    const struct {
+        const char* name;
+        std::function<void(clsSpectrumAnalyser&, ReceiverState&)> set;
+    } frames[] = {
+        {"spectrum",
+         [](clsSpectrumAnalyser& a, ReceiverState& st) {
+             a.setShowNotch(true);
+             st.NotchCentre = 3000;
+         }},
+        {"iq", [](clsSpectrumAnalyser& a, ReceiverState&) { a.setIQMode(true); }},
+        {"linear",
+         [](clsSpectrumAnalyser& a, ReceiverState&) {
+             a.setLogMode(false);
+             a.setChn2Gain(3);
+         }},
+        {"time",
+         [](clsSpectrumAnalyser& a, ReceiverState&) {
+             a.setMode(display::kModeTime);
+             a.setLogMode(false);
+             a.setMode(display::kModeTime); // fitted to the linear scale
+             a.setTriggerChn(1);
+             a.setChn2Shift(-40);
+         }},
+        {"xy",
+         [](clsSpectrumAnalyser& a, ReceiverState&) {
+             a.setMode(display::kModeXY);
+             a.setLogMode(false);
+             a.setMode(display::kModeXY);
+         }},
+        {"frozen", [](clsSpectrumAnalyser& a, ReceiverState&) { a.setChn1Shift(20); }},
+    };
+    for (const auto& f : frames) {
+        Container c;
+        c.widget.resize(900, 350);
+        AnalyserOn<ui::PictureBox> rig(&c.widget);
+        rig.setUp(830, 300, 0, 24000);
+        std::vector<float> taps(display::kFilterTaps, 0.0f);
+        for (int k = 0; k < 255; ++k) {
+            const double x = k - 127, fc = 3000.0 / 48000;
+            taps[static_cast<std::size_t>(k)] = static_cast<float>(
+                (x == 0 ? 2 * fc : std::sin(2 * std::numbers::pi * fc * x) / (std::numbers::pi * x)) / 12);
+        }
+        rig.a.LoadFilterCoeffs_T_S(taps);
+        const bool frozen = std::string(f.name) == "frozen";
+        if (!frozen) f.set(rig.a, rig.state);
+        for (int frame = 0; frame < 8; ++frame) {
+            // The scopes show samples on a scale of +-32768, the spectrum their power on a log scale.
+            const float scale = rig.a.mode() == display::kModeSpectrum ? 1.0f : 20.0f;
+            rig.load(plus(plus(tone(150, 400 * scale), tone(600.5, 60 * scale)),
+                          randomFloats(kPoints, 100 + frame, 30.0f * scale)),
+                     plus(tone(80, 100 * scale, 1.1), randomFloats(kPoints, 200 + frame, 30.0f * scale)));
+            rig.a.Display();
+        }
+        if (frozen) {
+            rig.a.Freeze = true;
+            f.set(rig.a, rig.state);
+            rig.a.DisplayFrozen();
+        }
+        ui::PictureBox& shown = rig.pic0.Visible() ? rig.pic0 : rig.pic1;
+        ASSERT_TRUE(
+            shown.surface().image().save(QString::fromStdString(std::string(dir) + "/" + f.name + ".png")));
+    }
 }
 
 } // namespace

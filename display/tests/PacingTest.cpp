@@ -5,6 +5,9 @@
 
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,11 +124,14 @@ TEST(RedrawPacing, AMinimisedWindowNeitherDrawsNorCounts) {
     EXPECT_FALSE(rig.armed()); // the frozen chain does not go on either
     rig.shell.minimised = false;
     rig.block();
-    EXPECT_EQ(rig.frames(), 2); // the chain draws both pictures, then idles
-    EXPECT_TRUE(rig.armed());
+    EXPECT_EQ(rig.frames(), 2); // the chain draws both pictures, then waits for a change
+    EXPECT_FALSE(rig.armed());
+    EXPECT_TRUE(rig.pacing.Waiting());
 }
 
-TEST(RedrawPacing, PowerOffStartsAFrozenChainUntilPowerOnKillsIt) {
+// While Off and nothing changes, nothing wakes: the chain redraws until both pictures show the frozen
+// frame and then waits, without a timer, for a handler to change what they would show.
+TEST(RedrawPacing, PowerOffStartsAFrozenChainThatRedrawsWhatChangesUntilPowerOnKillsIt) {
     Rig rig;
     rig.analyser.a.Freeze = true;
     rig.pacing.SetScopeTimer(frmUpDateScopeDisplay::kPowerOffArmMs);
@@ -138,12 +144,22 @@ TEST(RedrawPacing, PowerOffStartsAFrozenChainUntilPowerOnKillsIt) {
     EXPECT_EQ(rig.timers.askedMs(&rig.pacing, 1), 1);
     EXPECT_EQ(rig.timers.periodMs(&rig.pacing, 1), 10);
     rig.advance(1000);
-    EXPECT_EQ(rig.pacing.FrameCounter(), 101);
-    // "On": the timer killed, the display unfrozen.
+    EXPECT_EQ(rig.pacing.FrameCounter(), 2);
+    EXPECT_EQ(rig.frames(), 2);
+    EXPECT_FALSE(rig.armed());
+    EXPECT_TRUE(rig.pacing.Waiting());
+    // A knob turned while Off: the chain draws both pictures again 10 ms after the handler, then waits.
+    rig.analyser.a.setChn1Shift(30);
+    rig.advance(1000);
+    EXPECT_EQ(rig.pacing.FrameCounter(), 4);
+    EXPECT_EQ(rig.frames(), 4);
+    // "On": the timer killed, the display unfrozen; the chain neither waits nor goes on.
     rig.pacing.KillScopeTimer();
     rig.analyser.a.Freeze = false;
+    rig.analyser.a.setChn1Shift(40);
     rig.advance(1000);
-    EXPECT_EQ(rig.pacing.FrameCounter(), 101);
+    EXPECT_EQ(rig.pacing.FrameCounter(), 4);
+    EXPECT_FALSE(rig.pacing.Waiting());
 }
 
 TEST(RedrawPacing, WithTwoBlocksPerFrameAFrozenChainDrawsAtMostOnce) {
@@ -170,12 +186,12 @@ TEST(RedrawPacing, AnIdleFrozenDisplayDrawsNothingUntilWhatItShowsChanges) {
     rig.pacing.SetScopeTimer(frmUpDateScopeDisplay::kPowerOffArmMs);
     rig.advance(50);
     rig.advance(10);
-    // Both pictures show the frozen frame: the chain goes on and draws nothing.
+    // Both pictures show the frozen frame: the chain waits and draws nothing.
     EXPECT_EQ(rig.frames(), 2);
     rig.forget();
     rig.advance(1000);
     EXPECT_EQ(rig.frames(), 0);
-    EXPECT_TRUE(rig.armed());
+    EXPECT_FALSE(rig.armed());
     EXPECT_EQ(rig.analyser.pic0.events.size() + rig.analyser.pic1.events.size(), 0u);
 
     auto& a = rig.analyser.a;
@@ -201,6 +217,105 @@ TEST(RedrawPacing, AnIdleFrozenDisplayDrawsNothingUntilWhatItShowsChanges) {
         EXPECT_EQ(rig.frames(), 2) << c.change << " then nothing more";
         rig.forget();
     }
+}
+
+// The lines of the frame a picture shows last, in the colour of either trace: what the user sees of the
+// traces.
+std::vector<std::array<double, 4>> traceLines(const ui::testing::RecordingPicture& pic,
+                                              const clsSpectrumAnalyser& a) {
+    std::vector<std::array<double, 4>> lines;
+    for (const auto& d : pic.sinceCls())
+        if (d.kind == Kind::Line && !d.restored && (d.colour == a.Y1Colour || d.colour == a.Y2Colour))
+            lines.push_back({d.x1, d.y1, d.x2, d.y2});
+    return lines;
+}
+
+// A layout that ends above the display: nothing is drawn, yet every frame is worked out, so the frame
+// drawn once the display can be seen again is the one it would have shown had it been drawn all along
+// (the averaging, the scaled traces and the time scope's gain went on), and it is drawn at once.
+TEST(RedrawPacing, FramesNoOneCanSeeAreWorkedOutAndTheLastIsDrawnOnceTheyCanBeSeen) {
+    const struct {
+        const char* what;
+        std::function<void(clsSpectrumAnalyser&)> set;
+    } modes[] = {
+        {"an averaged log spectrum", [](clsSpectrumAnalyser&) {}},
+        {"a time scope with gain and shift",
+         [](clsSpectrumAnalyser& a) {
+             a.setMode(display::kModeTime);
+             a.setChn1Gain(3);
+             a.setChn2Shift(20);
+         }},
+        {"an X-Y plot", [](clsSpectrumAnalyser& a) { a.setMode(display::kModeXY); }},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.what);
+        Rig seen, unseen;
+        for (Rig* r : {&seen, &unseen}) {
+            m.set(r->analyser.a);
+            r->forget();
+        }
+        unseen.analyser.pic0.onScreen = unseen.analyser.pic1.onScreen = false;
+        for (uint32_t b = 0; b < 11; ++b)
+            for (Rig* r : {&seen, &unseen}) {
+                r->analyser.load(plus(tone(90 + 7 * b, 900), randomFloats(kPoints, b, 40.0f)),
+                                 plus(tone(300, 200), randomFloats(kPoints, 50 + b, 40.0f)));
+                r->block();
+            }
+        EXPECT_EQ(seen.frames(), 11);
+        EXPECT_EQ(unseen.analyser.pic0.drawn.size() + unseen.analyser.pic1.drawn.size(), 0u);
+        EXPECT_EQ(unseen.pacing.FrameCounter(), seen.pacing.FrameCounter());
+        const clsSpectrumAnalyser& s = seen.analyser.a;
+        const clsSpectrumAnalyser& u = unseen.analyser.a;
+        EXPECT_TRUE(std::ranges::equal(u.Trace1(), s.Trace1()));
+        EXPECT_TRUE(std::ranges::equal(u.Trace2(), s.Trace2()));
+        // Still unseen: waiting draws nothing.
+        unseen.advance(500);
+        EXPECT_EQ(unseen.frames(), 0);
+
+        unseen.analyser.pic0.onScreen = unseen.analyser.pic1.onScreen = true;
+        unseen.advance(1);
+        EXPECT_EQ(unseen.frames(), 1);
+        const auto& seenPicture = seen.analyser.pic0.Visible() ? seen.analyser.pic0 : seen.analyser.pic1;
+        const auto& unseenPicture =
+            unseen.analyser.pic0.Visible() ? unseen.analyser.pic0 : unseen.analyser.pic1;
+        const auto lines = traceLines(unseenPicture, u);
+        EXPECT_GT(lines.size(), 500u);
+        EXPECT_EQ(lines, traceLines(seenPicture, s));
+        unseen.advance(500);
+        EXPECT_EQ(unseen.frames(), 1) << "drawn once";
+        EXPECT_FALSE(u.FrameUnseen());
+    }
+}
+
+// Off in a layout that does not show the display: the frozen chain waits without drawing or waking, and
+// once the display can be seen it draws the frozen frame with what was changed meanwhile.
+TEST(RedrawPacing, AFrozenDisplayNoOneCanSeeWaitsUntilItCanBeSeen) {
+    Rig rig;
+    rig.analyser.load(tone(100, 1000), tone(200, 1000));
+    rig.block();
+    rig.analyser.a.Freeze = true;
+    rig.analyser.pic0.onScreen = rig.analyser.pic1.onScreen = false;
+    rig.forget();
+    rig.pacing.SetScopeTimer(frmUpDateScopeDisplay::kPowerOffArmMs);
+    rig.advance(1000);
+    EXPECT_EQ(rig.frames(), 0);
+    EXPECT_EQ(rig.pacing.FrameCounter(), 2);
+    EXPECT_TRUE(rig.pacing.Waiting());
+    EXPECT_FALSE(rig.armed());
+    rig.analyser.a.setGraticuleColour(0x203040);
+    rig.advance(1000);
+    EXPECT_EQ(rig.frames(), 0);
+    EXPECT_FALSE(rig.armed());
+
+    rig.analyser.pic0.onScreen = rig.analyser.pic1.onScreen = true;
+    rig.advance(100);
+    EXPECT_EQ(rig.frames(), 2);
+    EXPECT_EQ(rig.analyser.pic0.lastCls().colour, 0); // the scope's back colour
+    EXPECT_TRUE(rig.pacing.Waiting());
+    bool newColour = false;
+    for (const auto& d : rig.analyser.pic0.sinceCls())
+        newColour = newColour || d.colour == 0x203040;
+    EXPECT_TRUE(newColour) << "the graticule in the colour chosen while it could not be seen";
 }
 
 TEST(RedrawPacing, AFailingFrameIsLoggedAndThePacingGoesOn) {

@@ -19,6 +19,8 @@ public:
     double random = 0;
     int32_t interval = 1000;
     std::string clock;
+    int clockSets = 0;
+    std::chrono::system_clock::time_point now{std::chrono::seconds(86400 * 3 + 3600 * 23 + 60 * 45 + 15)};
     bool rit = false;
 
     void IncFreq(double s) override { log.push_back("Inc " + std::to_string(static_cast<int>(s))); }
@@ -40,14 +42,14 @@ public:
         if (i != rfInput) log.push_back("RF " + std::to_string(i));
         rfInput = i;
     }
-    void SetClock(const std::string& t) override { clock = t; }
+    void SetClock(const std::string& t) override {
+        clock = t;
+        ++clockSets;
+    }
     void EnableRit(bool e) override { rit = e; }
     void SetVfoUpdateInterval(int32_t ms) override { interval = ms; }
     double Random() override { return random; }
-    std::chrono::system_clock::time_point UtcNow() override {
-        return std::chrono::system_clock::time_point(
-            std::chrono::seconds(86400 * 3 + 3600 * 23 + 60 * 45 + 15));
-    }
+    std::chrono::system_clock::time_point UtcNow() override { return now; }
 };
 
 TEST(TuningRepeat, ServesOneStepPerRequestAndNeverARequestClearedBetweenTicks) {
@@ -151,6 +153,29 @@ TEST(Clock, ShowsTheUtcTimeAndEnablesTheRitForFixedLoModels) {
         t.tmrClock_Timer();
         EXPECT_EQ(p.clock, "23:45:15");
         EXPECT_EQ(p.rit, vfoControl);
+    }
+}
+
+// The clock ticks twice a second; its label is set only when the second it shows changes, also when the
+// system clock is put back.
+TEST(Clock, SetsItsLabelOnlyWhenTheSecondChanges) {
+    using namespace std::chrono_literals;
+    ReceiverState st;
+    FakePanel p;
+    mainwindow::PanelTimers t(st, p);
+    const auto start = p.now;
+    const struct {
+        std::chrono::milliseconds at;
+        const char* shown;
+        int sets;
+    } ticks[] = {{0ms, "23:45:15", 1},    {500ms, "23:45:15", 1},  {999ms, "23:45:15", 1},
+                 {1000ms, "23:45:16", 2}, {1500ms, "23:45:16", 2}, {-3000ms, "23:45:12", 3},
+                 {-2600ms, "23:45:12", 3}};
+    for (const auto& k : ticks) {
+        p.now = start + k.at;
+        t.tmrClock_Timer();
+        EXPECT_EQ(p.clock, k.shown) << k.at.count();
+        EXPECT_EQ(p.clockSets, k.sets) << k.at.count();
     }
 }
 

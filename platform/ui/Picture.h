@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "platform/runtime/RuntimeError.h"
+
 namespace ui {
 
 // The raster drawing modes, by the numbers the windows set in DrawMode.
@@ -29,6 +31,24 @@ inline constexpr int16_t kMergePenNot = 14;
 inline constexpr int16_t kMergePen = 15;
 inline constexpr int16_t kWhite = 16;
 } // namespace rop
+
+// A pen's drawing mode (1 to 16), width (1 or more pixels) and style (0 to 5) as every picture takes
+// them; another value raises Invalid property value (380).
+inline int16_t checkedDrawMode(int16_t mode) {
+    if (mode < rop::kBlack || mode > rop::kWhite)
+        runtime::raise(runtime::err::kInvalidPropertyValue, "DrawMode", "Invalid property value");
+    return mode;
+}
+inline int16_t checkedDrawWidth(int16_t pixels) {
+    if (pixels < 1)
+        runtime::raise(runtime::err::kInvalidPropertyValue, "DrawWidth", "Invalid property value");
+    return pixels;
+}
+inline int16_t checkedDrawStyle(int16_t style) {
+    if (style < 0 || style > 5)
+        runtime::raise(runtime::err::kInvalidPropertyValue, "DrawStyle", "Invalid property value");
+    return style;
+}
 
 // A point in the picture's scale.
 struct ScalePoint {
@@ -121,6 +141,10 @@ public:
 
     virtual bool Visible() const = 0;
     virtual void setVisible(bool on) = 0;
+    // Some of the picture can be seen: it is shown, its window is shown and not minimised, and the
+    // window's edge does not cut it off (a window layout that ends above it). What cannot be seen need
+    // not be drawn.
+    virtual bool OnScreen() const = 0;
     // 0 brings the picture in front of its siblings, 1 puts it behind them.
     virtual void ZOrder(int16_t position = 0) = 0;
 };

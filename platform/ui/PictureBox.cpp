@@ -81,6 +81,20 @@ void PictureBox::setVisible(bool on) {
     host().showPage(on ? this : nullptr);
 }
 
+// The box's rectangle cut by each container's edges up to the window: a layout that ends above it leaves
+// nothing. Siblings over it are not looked at (what they cover the platform does not paint anyway), which
+// keeps this cheap enough to ask at every frame.
+bool PictureBox::OnScreen() const {
+    const QWidget* shown = host().widget();
+    if (!shown->isVisible() || shown->window()->isMinimized()) return false;
+    QRect seen = shown->rect();
+    for (const QWidget* w = shown; !w->isWindow(); w = w->parentWidget()) {
+        seen = seen.translated(w->pos()).intersected(w->parentWidget()->rect());
+        if (seen.isEmpty()) return false;
+    }
+    return true;
+}
+
 void PictureBox::showPage(PictureBox* madeVisible) {
     PictureBox* shown = madeVisible;
     if (!shown) {

@@ -32,6 +32,8 @@ public:
     int32_t PixelHeight() const override { return surface_.image().height(); }
     bool Visible() const override;
     void setVisible(bool on) override;
+    // Of a page, whether the box that shows it can be seen.
+    bool OnScreen() const override;
     void ZOrder(int16_t position = 0) override;
 
     // Makes page a second page of this box, in its place: page's own widget is never shown; this box's
@@ -82,6 +84,7 @@ public:
 
 private:
     PictureBox& host() { return host_ ? *host_ : *this; }
+    const PictureBox& host() const { return host_ ? *host_ : *this; }
     // On the box whose widget shows the pages: shows the page made visible, or, when a page was hidden,
     // one that is still visible.
     void showPage(PictureBox* madeVisible);

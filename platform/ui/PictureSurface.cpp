@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "platform/runtime/RuntimeError.h"
@@ -86,6 +87,7 @@ void PictureSurface::resize(int w, int h) {
                              scaleHeight_ != twips(image_.height()));
     image_ = QImage(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
     image_.fill(toQColor(backColor_));
+    dirty_.reset(image_.width(), image_.height());
     // A user scale stays as it was set; the default scale follows the size.
     if (!userScale) Scale(0, 0, twips(image_.width()), twips(image_.height()));
     if (open) setAutoRedraw(true);
@@ -130,20 +132,15 @@ void PictureSurface::setFontPointSize(double points) {
 }
 
 void PictureSurface::setDrawMode(int16_t mode) {
-    if (mode < 1 || mode > 16)
-        runtime::raise(err::kInvalidPropertyValue, "DrawMode", "Invalid property value");
-    drawMode_ = mode;
+    drawMode_ = checkedDrawMode(mode);
 }
 
 void PictureSurface::setDrawWidth(int16_t w) {
-    if (w < 1) runtime::raise(err::kInvalidPropertyValue, "DrawWidth", "Invalid property value");
-    drawWidth_ = w;
+    drawWidth_ = checkedDrawWidth(w);
 }
 
 void PictureSurface::setDrawStyle(int16_t style) {
-    if (style < 0 || style > 5)
-        runtime::raise(err::kInvalidPropertyValue, "DrawStyle", "Invalid property value");
-    drawStyle_ = style;
+    drawStyle_ = checkedDrawStyle(style);
 }
 
 QPointF PictureSurface::toPixels(double x, double y) const {
@@ -203,6 +200,7 @@ template <class Draw> void PictureSurface::paint(Draw&& draw) {
 }
 
 void PictureSurface::Cls() {
+    dirty_.markAll();
     if (painter_) {
         painter_->setCompositionMode(QPainter::CompositionMode_Source);
         painter_->fillRect(image_.rect(), toQColor(backColor_));
@@ -214,13 +212,34 @@ void PictureSurface::Cls() {
     currentY_ = scaleTop_;
 }
 
+PixelRows PictureSurface::pixels() {
+    // While a painter is open on the buffer, these pixels are written where it writes.
+    uchar* data = painter_ ? const_cast<uchar*>(image_.constBits()) : image_.bits();
+    return {reinterpret_cast<uint32_t*>(data), image_.bytesPerLine() / 4, image_.width(), image_.height()};
+}
+
+PixelOp PictureSurface::penOp() const {
+    return PixelOp::of(drawMode_, toQColor(foreColor_).rgba());
+}
+
+void PictureSurface::markLine(QPoint a, QPoint b) {
+    const int64_t reach = drawWidth_ + 2;
+    dirty_.markRect(int64_t{std::min(a.x(), b.x())} - reach, int64_t{std::min(a.y(), b.y())} - reach,
+                    int64_t{std::max(a.x(), b.x())} + reach, int64_t{std::max(a.y(), b.y())} + reach);
+}
+
 void PictureSurface::Line(double x1, double y1, double x2, double y2) {
-    paint([&](QPainter& p) {
+    if (drawMode_ != rop::kNop) {
         const QPoint a = wholePixel(toPixels(x1, y1), "Line");
         const QPoint b = wholePixel(toPixels(x2, y2), "Line");
         // A line from a point to itself sets no pixel (a flat-capped line of one point leaves nothing).
-        if (a != b) drawInBands(p, a.y(), b.y(), [&] { p.drawLine(a, b); });
-    });
+        if (a != b && plainPen()) {
+            drawPixelLine(pixels(), a.x(), a.y(), b.x(), b.y(), penOp(), dirty_);
+        } else if (a != b) {
+            paint([&](QPainter& p) { drawInBands(p, a.y(), b.y(), [&] { p.drawLine(a, b); }); });
+            markLine(a, b);
+        }
+    }
     currentX_ = x2;
     currentY_ = y2;
 }
@@ -257,28 +276,41 @@ void PictureSurface::PolyLineTo(std::span<const ScalePoint> points) {
         currentY_ = p.y;
     }
     if (lines_.empty()) return;
+    if (plainPen()) {
+        const PixelRows rows = pixels();
+        const PixelOp op = penOp();
+        for (const QLine& line : lines_)
+            drawPixelLine(rows, line.x1(), line.y1(), line.x2(), line.y2(), op, dirty_);
+        return;
+    }
     // Line by line: one drawLines call joins the segments (a pixel where two meet is drawn once), which
     // changes the picture in the modes that invert and where lines of one pixel meet.
     paint([&](QPainter& painter) {
         for (const QLine& line : lines_)
             drawInBands(painter, line.y1(), line.y2(), [&] { painter.drawLine(line); });
     });
+    for (const QLine& line : lines_)
+        markLine(line.p1(), line.p2());
 }
 
 void PictureSurface::KeepImage(uint64_t key) {
     kept_ = image_.copy();
     keptKey_ = key;
+    dirty_.clean();
 }
 
 bool PictureSurface::RestoreImage(uint64_t key) {
     if (kept_.isNull() || keptKey_ != key || kept_.size() != image_.size()) return false;
-    if (painter_) {
-        painter_->setCompositionMode(QPainter::CompositionMode_Source);
-        painter_->drawImage(0, 0, kept_);
-        penState_ = PenState{};
-    } else {
-        image_ = kept_.copy();
-    }
+    // Only the tiles drawn on since: a trace over a kept graticule touches a small part of the picture.
+    const PixelRows to = pixels();
+    const auto* from = reinterpret_cast<const uint32_t*>(kept_.constBits());
+    const std::ptrdiff_t fromStride = kept_.bytesPerLine() / 4;
+    dirty_.forEachRun([&](int32_t x, int32_t y, int32_t width, int32_t height) {
+        for (int32_t row = y; row < y + height; ++row)
+            std::memcpy(to.bits + row * to.stride + x, from + row * fromStride + x,
+                        static_cast<std::size_t>(width) * sizeof(uint32_t));
+    });
+    dirty_.clean();
     return true;
 }
 
@@ -289,6 +321,11 @@ void PictureSurface::Box(double x1, double y1, double x2, double y2) {
         const QRect box = QRect(a, b).normalized().adjusted(0, 0, -1, -1);
         // The outline's rows run from the top to one past the bottom.
         drawInBands(p, box.top(), box.bottom() + 1, [&] { p.drawRect(box); });
+        // The four sides, each as far as a pen of this width reaches.
+        markLine(box.topLeft(), box.topRight());
+        markLine(box.bottomLeft(), box.bottomRight());
+        markLine(box.topLeft(), box.bottomLeft());
+        markLine(box.topRight(), box.bottomRight());
     });
     currentX_ = x2;
     currentY_ = y2;
@@ -304,6 +341,7 @@ void PictureSurface::PSet(double x, double y) {
         } else {
             image_.setPixelColor(px, toQColor(foreColor_));
         }
+        dirty_.mark(px.x(), px.y());
     }
     currentX_ = x;
     currentY_ = y;
@@ -327,6 +365,13 @@ void PictureSurface::Print(const std::string& text, bool newLine) {
         QPainter p(&image_);
         write(p);
     }
+    // The glyphs' ink, and their smoothing, lie within a line's height around the text's box.
+    const double h = fm.height();
+    const QRectF ink = fm.boundingRect(t).translated(at.x(), at.y() + fm.ascent()) |
+                       QRectF(at.x(), at.y(), fm.horizontalAdvance(t), h);
+    dirty_.markRect(
+        static_cast<int64_t>(std::floor(ink.left() - h)), static_cast<int64_t>(std::floor(ink.top() - h)),
+        static_cast<int64_t>(std::ceil(ink.right() + h)), static_cast<int64_t>(std::ceil(ink.bottom() + h)));
     if (newLine) {
         currentX_ = scaleLeft_;
         // The next line lies below on the screen, whichever way the scale's y runs.

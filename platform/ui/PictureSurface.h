@@ -1,7 +1,10 @@
 // A picture to draw on: a back buffer with a user coordinate system (y runs upward when ScaleHeight is
 // negative), a current point, line width and style, and the raster drawing modes 1 to 16 for lines and
 // boxes. Flip() shows the buffer on the picture box. While AutoRedraw is on, one painter stays open on the
-// buffer, so a frame of many lines costs one painter, not one per line.
+// buffer, so a frame of many lines costs one painter, not one per line. Lines one pixel wide in a solid
+// pen, a trace's thousand segments, are written straight into the buffer, pixel for pixel as the painter
+// would draw them; the buffer keeps which tiles were drawn on since a copy was kept, so putting the copy
+// back copies only those.
 #pragma once
 
 #include <QFont>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "platform/ui/Picture.h"
+#include "platform/ui/PixelDrawing.h"
 
 class QPainter;
 
@@ -99,6 +103,12 @@ private:
     template <class Draw> void paint(Draw&& draw);
     template <class Draw> void drawInBands(QPainter& p, int y1, int y2, Draw&& draw);
     void preparePen(QPainter& p);
+    // A line one pixel wide in a solid pen needs no painter.
+    bool plainPen() const { return drawWidth_ == 1 && drawStyle_ == 0; }
+    PixelRows pixels();
+    PixelOp penOp() const;
+    // What the painter draws for a line between two pixels reaches at most this far beside it.
+    void markLine(QPoint a, QPoint b);
     QImage image_;
     std::unique_ptr<QPainter> painter_; // open while AutoRedraw is on
     // What the open painter was last given, so a run of lines in one colour sets its pen once.
@@ -109,6 +119,7 @@ private:
     } penState_;
     QImage kept_;
     uint64_t keptKey_ = 0;
+    DirtyTiles dirty_;         // where the buffer may differ from kept_
     std::vector<QLine> lines_; // the polyline's segments, kept so a frame allocates nothing
     QFont font_;
     double scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 0, scaleHeight_ = 0;

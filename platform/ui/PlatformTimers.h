@@ -21,6 +21,12 @@ public:
     virtual void SetTimer(const void* owner, int32_t id, int32_t elapseMs, Callback callback) = 0;
     // Stops the timer; false when there was none. Safe from inside the timer's own callback.
     virtual bool KillTimer(const void* owner, int32_t id) = 0;
+
+    // Runs the callback whenever the event loop has handled what was pending and is about to wait, so
+    // that an owner can look, once per wake-up, for what the handlers changed, instead of waking up on a
+    // timer to look. One per owner; setting another replaces it. Safe from inside the callback.
+    virtual void SetIdleWatch(const void* owner, Callback callback) = 0;
+    virtual void KillIdleWatch(const void* owner) = 0;
 };
 
 } // namespace ui

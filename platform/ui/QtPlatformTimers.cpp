@@ -1,6 +1,7 @@
 // Platform timers as QTimers, one per (owner, id).
 #include "platform/ui/QtPlatformTimers.h"
 
+#include <QAbstractEventDispatcher>
 #include <QTimer>
 #include <algorithm>
 
@@ -42,6 +43,28 @@ bool QtPlatformTimers::KillTimer(const void* owner, int32_t id) {
     if (it == timers_.end() || !it->second->timer.isActive()) return false;
     it->second->timer.stop();
     return true;
+}
+
+void QtPlatformTimers::SetIdleWatch(const void* owner, Callback callback) {
+    idleWatches_[owner] = std::make_shared<Callback>(std::move(callback));
+    if (idleReceiver_) return;
+    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+    if (!loop) return;
+    idleReceiver_ = std::make_unique<QObject>();
+    QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, idleReceiver_.get(), [this] {
+        // A watch may set or kill watches, its own too: it is held for its run, and the pass goes on
+        // from the next owner that is still watching.
+        for (auto it = idleWatches_.begin(); it != idleWatches_.end();) {
+            const void* owner = it->first;
+            const std::shared_ptr<Callback> watch = it->second;
+            runGuarded(*watch, "IdleWatch");
+            it = idleWatches_.upper_bound(owner);
+        }
+    });
+}
+
+void QtPlatformTimers::KillIdleWatch(const void* owner) {
+    idleWatches_.erase(owner);
 }
 
 int32_t QtPlatformTimers::intervalMs(const void* owner, int32_t id) const {

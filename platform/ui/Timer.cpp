@@ -20,6 +20,10 @@ void Timer::setInterval(int32_t ms) {
     apply();
 }
 
+void Timer::setCoalescing(bool on) {
+    timer_.setTimerType(on ? Qt::CoarseTimer : Qt::PreciseTimer);
+}
+
 void Timer::setEnabled(bool on) {
     enabled_ = on;
     apply();

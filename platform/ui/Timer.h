@@ -18,6 +18,11 @@ public:
     void setInterval(int32_t ms);
     bool Enabled() const { return enabled_; }
     void setEnabled(bool on);
+    // A coalescing timer may tick up to a twentieth of its interval early or late, so that the event loop
+    // serves it in the same wake-up as the other timers near it (the platform puts such ticks on whole,
+    // half and quarter seconds where it can). For ticks that only keep a window in step with what the
+    // user did, which no one can time to a twentieth.
+    void setCoalescing(bool on);
     // True while ticks are being delivered.
     bool running() const { return timer_.isActive(); }
     QTimer& qtimer() { return timer_; }

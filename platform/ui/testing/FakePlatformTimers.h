@@ -1,4 +1,5 @@
-// Platform timers on a simulated clock: advance() fires what falls due, in time order.
+// Platform timers on a simulated clock: advance() fires what falls due, in time order, and runs the idle
+// watches as an event loop does between them.
 #pragma once
 
 #include <algorithm>
@@ -19,9 +20,24 @@ public:
 
     bool KillTimer(const void* owner, int32_t id) override { return timers_.erase({owner, id}) > 0; }
 
-    // Moves the clock on by ms, firing each due timer once per elapsed period.
+    void SetIdleWatch(const void* owner, Callback callback) override { idle_[owner] = std::move(callback); }
+    void KillIdleWatch(const void* owner) override { idle_.erase(owner); }
+    // The loop is about to wait: every idle watch runs once.
+    void idle() {
+        for (auto it = idle_.begin(); it != idle_.end();) {
+            const void* owner = it->first;
+            Callback watch = it->second; // the watch may kill or replace itself
+            if (watch) watch();
+            it = idle_.upper_bound(owner);
+        }
+    }
+    bool watchesIdle(const void* owner) const { return idle_.count(owner) > 0; }
+
+    // Moves the clock on by ms, firing each due timer once per elapsed period. As an event loop does, it
+    // goes idle before the first and after each timer it fires.
     void advance(int64_t ms) {
         const int64_t end = now_ + ms;
+        idle();
         for (;;) {
             auto next = timers_.end();
             for (auto it = timers_.begin(); it != timers_.end(); ++it)
@@ -32,6 +48,7 @@ public:
             next->second.due += next->second.period;
             Callback callback = next->second.callback; // the callback may kill or re-arm its own timer
             if (callback) callback();
+            idle();
         }
         now_ = end;
     }
@@ -57,6 +74,7 @@ private:
         int32_t asked;
     };
     std::map<Key, Entry> timers_;
+    std::map<const void*, Callback> idle_;
     int64_t now_ = 0;
 };
 

@@ -42,6 +42,7 @@ public:
     // "AutoRedraw on", "AutoRedraw off", "Visible", "Hidden", "ZOrder" (to the front), in order.
     std::vector<std::string> events;
     double containerScaleHeight = 6000;
+    bool onScreen = true;
 
     // What was drawn since the last Cls.
     std::vector<Drawn> sinceCls() const {
@@ -96,20 +97,11 @@ public:
     int32_t BackColor() const override { return back_; }
     void setBackColor(int32_t bgr) override { back_ = bgr; }
     int16_t DrawMode() const override { return mode_; }
-    void setDrawMode(int16_t mode) override {
-        if (mode < 1 || mode > 16) invalid("DrawMode");
-        mode_ = mode;
-    }
+    void setDrawMode(int16_t mode) override { mode_ = checkedDrawMode(mode); }
     int16_t DrawWidth() const override { return drawWidth_; }
-    void setDrawWidth(int16_t pixels) override {
-        if (pixels < 1) invalid("DrawWidth");
-        drawWidth_ = pixels;
-    }
+    void setDrawWidth(int16_t pixels) override { drawWidth_ = checkedDrawWidth(pixels); }
     int16_t DrawStyle() const override { return style_; }
-    void setDrawStyle(int16_t style) override {
-        if (style < 0 || style > 5) invalid("DrawStyle");
-        style_ = style;
-    }
+    void setDrawStyle(int16_t style) override { style_ = checkedDrawStyle(style); }
     std::string FontName() const override { return fontName_; }
     void setFontName(const std::string& name) override { fontName_ = name; }
     double FontSize() const override { return fontSize_; }
@@ -197,6 +189,7 @@ public:
         events.push_back(on ? "Visible" : "Hidden");
     }
     void ZOrder(int16_t position = 0) override { events.push_back(position == 0 ? "ZOrder" : "ZOrder back"); }
+    bool OnScreen() const override { return onScreen; }
 
 private:
     [[noreturn]] static void invalid(const char* source) {

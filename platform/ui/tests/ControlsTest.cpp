@@ -372,6 +372,44 @@ TEST(PictureBox, ServesAsThePictureOfCoreCode) {
     EXPECT_EQ(container.children().last(), second.widget());
 }
 
+// A picture can be seen while its window is shown and not minimised and no container's edge cuts all of
+// it off, as a window layout that ends above the display does; both pages of a box answer for the box.
+TEST(PictureBox, TellsWhetherAnyOfItCanBeSeen) {
+    QWidget window;
+    window.resize(300, 100);
+    QWidget panel(&window); // the display's panel, below a short layout's end
+    panel.setGeometry(10, 150, 280, 120);
+    ui::PictureBox picture(&panel), page(&panel);
+    picture.addPage(page);
+    picture.Move(15 * 10, 15 * 20, 15 * 200, 15 * 80);
+    EXPECT_FALSE(picture.OnScreen()) << "not shown yet";
+    window.show();
+    EXPECT_FALSE(picture.OnScreen()) << "the window ends above its panel";
+    EXPECT_FALSE(page.OnScreen());
+    const struct {
+        int windowHeight;
+        bool seen;
+    } heights[] = {{169, false}, {171, true}, {400, true}, {100, false}};
+    for (const auto& h : heights) {
+        window.resize(300, h.windowHeight);
+        EXPECT_EQ(picture.OnScreen(), h.seen) << h.windowHeight;
+        EXPECT_EQ(page.OnScreen(), h.seen) << h.windowHeight;
+    }
+    window.resize(300, 400);
+    picture.setVisible(false);
+    page.setVisible(false);
+    EXPECT_FALSE(picture.OnScreen()) << "neither page shown";
+    page.setVisible(true);
+    EXPECT_TRUE(picture.OnScreen());
+    panel.move(400, 150); // beside the window's right edge
+    EXPECT_FALSE(picture.OnScreen());
+    panel.move(10, 150);
+    window.showMinimized();
+    if (window.isMinimized()) {
+        EXPECT_FALSE(picture.OnScreen());
+    }
+}
+
 namespace {
 
 // Counts the shows and hides a widget goes through.

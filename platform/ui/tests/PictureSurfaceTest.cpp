@@ -406,3 +406,122 @@ TEST(PictureSurface, ALineSetsThePixelsOfTheEnginesLine) {
         }
     }
 }
+
+// A line one pixel wide in a solid pen is written without the engine: it must still set the engine's
+// pixels, for short trace segments, long lines, lines the picture cuts at any edge, and lines whose ends
+// lie far away, on pictures of the display's shape and of odd ones. The inverting mode shows a pixel set
+// twice, or set by one and missed by the other.
+TEST(PictureSurface, AThinLineSetsTheEnginesPixelsWhereverItRuns) {
+    struct Size {
+        int width, height;
+    };
+    std::mt19937 rng(23);
+    const auto any = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
+    for (const Size size : {Size{200, 160}, Size{823, 178}, Size{1, 1}, Size{7, 300}}) {
+        const int w = size.width, h = size.height;
+        for (int batch = 0; batch < 12; ++batch) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << " batch " << batch);
+            AgainstTheEngine t(w, h, ui::rop::kXorPen, Pen{1, 0});
+            for (int i = 0; i < 100; ++i) {
+                QPoint a(any(-w / 4, w + w / 4), any(-h / 4, h + h / 4));
+                QPoint b;
+                switch (i % 5) {
+                case 0: // a trace's segment: a step across, any height
+                    b = a + QPoint(any(-3, 3), any(-h, h));
+                    break;
+                case 1: // across the picture and beyond it
+                    b = QPoint(any(-2 * w, 3 * w), any(-2 * h, 3 * h));
+                    break;
+                case 2: // far away, within what a pixel may be
+                    b = QPoint(any(-100000000, 100000000), any(-100000000, 100000000));
+                    break;
+                case 3: // level, upright or at 45 degrees
+                    b = a + (i % 3 == 0   ? QPoint(any(-w, w), 0)
+                             : i % 3 == 1 ? QPoint(0, any(-h, h))
+                                          : QPoint(1, 1) * any(-h, h));
+                    break;
+                default: // just beside an edge
+                    a = QPoint(any(-2, 1) + (i % 2) * (w - 1), any(0, h - 1));
+                    b = QPoint(any(-2, w + 2), any(-2, 1) + (i % 3) * (h - 1) / 2);
+                    break;
+                }
+                if (a == b) continue; // the engine's point; the picture's line of no length sets nothing
+                t.pic.Line(a.x(), a.y(), b.x(), b.y());
+                t.engine.drawLine(a, b);
+            }
+            EXPECT_TRUE(t.alike());
+        }
+    }
+}
+
+// Putting a kept image back copies only what was drawn on since: whatever was drawn, in whatever pen,
+// mode or way, the whole kept image must come back.
+TEST(PictureSurface, AKeptImageComesBackWhateverWasDrawnOverIt) {
+    const struct {
+        const char* what;
+        std::function<void(ui::PictureSurface&)> draw;
+    } draws[] = {
+        {"a thin line", [](ui::PictureSurface& p) { p.Line(3, 5, 190, 90); }},
+        {"a wide line",
+         [](ui::PictureSurface& p) {
+             p.setDrawWidth(9);
+             p.Line(35, 2, 36, 95); // its width across a tile's edge
+         }},
+        {"a dashed line",
+         [](ui::PictureSurface& p) {
+             p.setDrawStyle(1);
+             p.Line(0, 50, 199, 52);
+         }},
+        {"a trace", [](ui::PictureSurface& p) { p.PolyLineTo(wanderingTrace(300, 3)); }},
+        {"a wide trace",
+         [](ui::PictureSurface& p) {
+             p.setDrawWidth(4);
+             p.PolyLineTo(wanderingTrace(60, 4));
+         }},
+        {"a box", [](ui::PictureSurface& p) { p.Box(20, 10, 120, 80); }},
+        {"a wide box",
+         [](ui::PictureSurface& p) {
+             p.setDrawWidth(7);
+             p.Box(150, 5, 195, 95);
+         }},
+        {"a point", [](ui::PictureSurface& p) { p.PSet(77, 33); }},
+        {"text",
+         [](ui::PictureSurface& p) {
+             p.Font().setPointSizeF(14);
+             p.setCurrentX(120);
+             p.setCurrentY(40);
+             p.Print("-100 Wg", false);
+         }},
+        {"a clear",
+         [](ui::PictureSurface& p) {
+             p.setBackColor(0x0000FF);
+             p.Cls();
+         }},
+    };
+    for (const auto& d : draws) {
+        for (const bool persistent : {false, true}) {
+            SCOPED_TRACE(testing::Message() << d.what << (persistent ? ", persistent" : ""));
+            ui::PictureSurface pic(200, 100);
+            pic.Scale(0, 0, 200, 100);
+            pic.setBackColor(0x102030);
+            pic.Cls();
+            pic.setForeColor(0x00FF00);
+            for (int x = 0; x < 200; x += 17)
+                pic.Line(x, 0, x, 100);
+            pic.KeepImage(7);
+            const QImage kept = pic.image().copy();
+            for (int frame = 0; frame < 2; ++frame) {
+                pic.setAutoRedraw(persistent);
+                pic.setForeColor(0xC0C0C0);
+                pic.setDrawMode(frame == 0 ? ui::rop::kCopyPen : ui::rop::kNotXorPen);
+                d.draw(pic);
+                EXPECT_FALSE(pic.image() == kept);
+                ASSERT_TRUE(pic.RestoreImage(7));
+                pic.setAutoRedraw(false);
+                EXPECT_TRUE(pic.image() == kept) << "frame " << frame;
+                pic.setDrawWidth(1);
+                pic.setDrawStyle(0);
+            }
+        }
+    }
+}

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
+#include <algorithm>
 
 #include "platform/runtime/Hooks.h"
 #include "platform/runtime/RuntimeError.h"
@@ -87,6 +90,45 @@ TEST(PlatformTimers, QtTimerMayKillItselfInItsCallback) {
     QTest::qWait(20);
     EXPECT_EQ(shots, 1);
     EXPECT_FALSE(timers.KillTimer(&owner, 1));
+}
+
+// An idle watch looks once per wake-up of the event loop, after its handlers, and never again once killed,
+// even when another watch kills it within the same pass.
+TEST(PlatformTimers, AnIdleWatchRunsAfterTheHandlersOfEachWakeUpUntilKilled) {
+    ui::QtPlatformTimers timers;
+    const int first = 0, second = 0;
+    std::vector<std::string> order;
+    int handled = 0;
+    timers.SetIdleWatch(&first, [&] {
+        order.push_back("first after " + std::to_string(handled));
+        if (handled == 2) timers.KillIdleWatch(&second);
+    });
+    timers.SetIdleWatch(&second, [&] { order.push_back("second after " + std::to_string(handled)); });
+    // The loop a program runs, which waits for events (a pump that only handles what is pending never
+    // waits, so no watch runs in it).
+    QEventLoop loop;
+    const auto runUntil = [&](int count) {
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit); // a bound, should the handlers not run
+        loop.exec();
+        return handled == count;
+    };
+    for (int i = 1; i <= 3; ++i)
+        QTimer::singleShot(i * 20, [&] { ++handled; });
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    ASSERT_TRUE(runUntil(3));
+    const auto seen = [&](const std::string& line) {
+        return std::find(order.begin(), order.end(), line) != order.end();
+    };
+    EXPECT_TRUE(seen("first after 1"));
+    EXPECT_TRUE(seen("second after 1"));
+    EXPECT_TRUE(seen("first after 3"));
+    EXPECT_FALSE(seen("second after 3")) << "killed by the first watch";
+    timers.KillIdleWatch(&first);
+    const std::size_t before = order.size();
+    QTimer::singleShot(5, [&] { ++handled; });
+    QTimer::singleShot(40, &loop, &QEventLoop::quit);
+    ASSERT_TRUE(runUntil(4));
+    EXPECT_EQ(order.size(), before);
 }
 
 TEST(Hooks, MessageBoxesAndLogLinesReachTheUi) {
