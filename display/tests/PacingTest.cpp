@@ -137,19 +137,19 @@ TEST(RedrawPacing, PowerOffStartsAFrozenChainThatRedrawsWhatChangesUntilPowerOnK
     rig.pacing.SetScopeTimer(frmUpDateScopeDisplay::kPowerOffArmMs);
     rig.advance(49);
     EXPECT_EQ(rig.pacing.FrameCounter(), 0);
+    // The chain asks for 1 ms: its next call comes in the same wake-up, without a wait of its own.
     rig.advance(1);
-    EXPECT_EQ(rig.pacing.FrameCounter(), 1);
-    EXPECT_EQ(rig.frames(), 1);
-    // The chain asks for 1 ms and runs at the timers' 10 ms floor.
-    EXPECT_EQ(rig.timers.askedMs(&rig.pacing, 1), 1);
-    EXPECT_EQ(rig.timers.periodMs(&rig.pacing, 1), 10);
+    EXPECT_EQ(rig.pacing.FrameCounter(), 2);
+    EXPECT_EQ(rig.frames(), 2);
     rig.advance(1000);
     EXPECT_EQ(rig.pacing.FrameCounter(), 2);
     EXPECT_EQ(rig.frames(), 2);
     EXPECT_FALSE(rig.armed());
     EXPECT_TRUE(rig.pacing.Waiting());
-    // A knob turned while Off: the chain draws both pictures again 10 ms after the handler, then waits.
+    // A knob turned while Off: the chain draws both pictures again once the handler is done, then waits.
     rig.analyser.a.setChn1Shift(30);
+    rig.advance(0);
+    EXPECT_EQ(rig.frames(), 4);
     rig.advance(1000);
     EXPECT_EQ(rig.pacing.FrameCounter(), 4);
     EXPECT_EQ(rig.frames(), 4);
@@ -209,10 +209,8 @@ TEST(RedrawPacing, AnIdleFrozenDisplayDrawsNothingUntilWhatItShowsChanges) {
     };
     for (const auto& c : changes) {
         c.make();
-        rig.advance(10);
-        EXPECT_EQ(rig.frames(), 1) << c.change << " shows at the next call";
-        rig.advance(10);
-        EXPECT_EQ(rig.frames(), 2) << c.change << " on the other picture too";
+        rig.advance(0);
+        EXPECT_EQ(rig.frames(), 2) << c.change << " shows on both pictures once the handler is done";
         rig.advance(200);
         EXPECT_EQ(rig.frames(), 2) << c.change << " then nothing more";
         rig.forget();

@@ -211,7 +211,10 @@ void LoopingBuffer::devicePlay(int16_t* out, int32_t count) noexcept {
             } else {
                 ring_->endRead();
                 consumed_.fetch_add(1, std::memory_order_release);
-                hub_.wake();
+                // The capture buffer wakes the UI thread every block, and that delivery takes this
+                // block end along; a wake of its own, which costs as much as the block's work, is
+                // spent only on a ring about to run dry.
+                if (ring_->size() <= 1) hub_.wake();
             }
         }
     }

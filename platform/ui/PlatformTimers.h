@@ -7,8 +7,8 @@
 
 namespace ui {
 
-// No timer fires more often than every 10 ms: a shorter interval runs at 10 ms. A tick more often
-// than that only makes work for a receiver whose blocks arrive every 42.67 ms.
+// No timer fires more often than every 10 ms: a tick more often than that only makes work for a receiver
+// whose blocks arrive every 42.67 ms.
 inline constexpr int32_t kTimerFloorMs = 10;
 
 class PlatformTimers {
@@ -17,7 +17,9 @@ public:
     virtual ~PlatformTimers() = default;
 
     // Arms a periodic timer; arming an (owner, id) pair that runs already replaces its callback and
-    // restarts its period. An interval below kTimerFloorMs runs at kTimerFloorMs.
+    // restarts its period. An interval below kTimerFloorMs asks for a tick once the loop has handled what
+    // is pending: the first comes then, in the same wake-up rather than one of its own, and the ones after
+    // it every kTimerFloorMs.
     virtual void SetTimer(const void* owner, int32_t id, int32_t elapseMs, Callback callback) = 0;
     // Stops the timer; false when there was none. Safe from inside the timer's own callback.
     virtual bool KillTimer(const void* owner, int32_t id) = 0;

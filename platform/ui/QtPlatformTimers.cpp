@@ -28,11 +28,14 @@ void QtPlatformTimers::SetTimer(const void* owner, int32_t id, int32_t elapseMs,
             if (const auto entry = weak.lock()) {
                 const Callback cb = entry->callback;
                 runGuarded(cb, "TimerProc");
+                // A short interval's first tick came without waiting; the ticks after it keep the floor.
+                if (entry->timer.isActive() && entry->timer.interval() < kTimerFloorMs)
+                    entry->timer.setInterval(kTimerFloorMs);
             }
         });
     }
     slot->callback = std::move(callback);
-    slot->timer.start(std::max(elapseMs, kTimerFloorMs));
+    slot->timer.start(elapseMs < kTimerFloorMs ? 0 : elapseMs);
 }
 
 bool QtPlatformTimers::KillTimer(const void* owner, int32_t id) {

@@ -20,6 +20,11 @@ struct FakeStream final : DeviceStream {
     void stop() noexcept override { running = false; }
 };
 
+struct CountingWaker final : Waker {
+    int wakes = 0;
+    void wake() noexcept override { ++wakes; }
+};
+
 struct Sink final : EventSink {
     std::vector<int32_t> events;
     void DXCallback(int32_t eventid) override { events.push_back(eventid); }
@@ -60,7 +65,8 @@ protected:
         return p;
     }
 
-    NotificationHub hub;
+    CountingWaker waker;
+    NotificationHub hub{&waker};
     Sink sink;
     FakeStream* stream = nullptr;
     std::unique_ptr<LoopingBuffer> buffer;
@@ -163,6 +169,39 @@ TEST_F(LoopingBufferTest, CaptureBlocksArriveWholeWhateverChunksTheDeviceDeliver
     EXPECT_EQ(block, std::vector<int16_t>(frames.begin() + 32, frames.begin() + 48));
     b.ReadBuffer(32, 32, block);
     EXPECT_EQ(block, std::vector<int16_t>(frames.begin() + 16, frames.begin() + 32));
+}
+
+// A played block ends unseen while the ring still holds two more: the capture buffer's next block wakes
+// the UI thread and its delivery hands both over; a ring about to run dry wakes it at once.
+TEST_F(LoopingBufferTest, APlayedBlockWakesTheUiThreadOnlyWhenTheRingRunsLow) {
+    auto& playback = make(Direction::Playback, 1, 64); // four blocks of 8 frames; three handed to the device
+    const auto playbackEvents = blockEnds(4, 16);
+    playback.SetNotificationPositions(playbackEvents);
+    playback.Start(kLooping);
+    auto captureStream = std::make_unique<FakeStream>();
+    LoopingBuffer capture(Direction::Capture, desc(1, 32), hub, std::move(captureStream));
+    const auto captureEvents = blockEnds(2, 16);
+    capture.SetNotificationPositions(captureEvents);
+    capture.Start(kLooping);
+    std::vector<int16_t> out(8);
+    const std::vector<int16_t> in(8, 1);
+
+    playback.devicePlay(out.data(), 8);
+    EXPECT_EQ(waker.wakes, 0);
+    capture.deviceCapture(in.data(), 8);
+    EXPECT_EQ(waker.wakes, 1);
+    hub.deliver();
+    EXPECT_EQ(sink.events, (std::vector<int32_t>{playbackEvents[0].eventId, captureEvents[0].eventId}));
+
+    // No capture comes: the next block's end leaves two blocks and does not wake, the one after leaves one.
+    sink.events.clear();
+    playback.devicePlay(out.data(), 8);
+    EXPECT_EQ(waker.wakes, 1);
+    playback.devicePlay(out.data(), 8);
+    EXPECT_EQ(waker.wakes, 2);
+    hub.deliver();
+    EXPECT_EQ(sink.events, (std::vector<int32_t>{playbackEvents[1].eventId, playbackEvents[2].eventId}));
+    EXPECT_EQ(playback.underrunBlocks(), 0);
 }
 
 } // namespace

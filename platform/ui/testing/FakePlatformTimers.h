@@ -15,7 +15,8 @@ class FakePlatformTimers final : public PlatformTimers {
 public:
     void SetTimer(const void* owner, int32_t id, int32_t elapseMs, Callback callback) override {
         const int64_t period = std::max<int32_t>(elapseMs, kTimerFloorMs);
-        timers_[{owner, id}] = Entry{period, now_ + period, std::move(callback), elapseMs};
+        const int64_t first = elapseMs < kTimerFloorMs ? 0 : period;
+        timers_[{owner, id}] = Entry{period, now_ + first, std::move(callback), elapseMs};
     }
 
     bool KillTimer(const void* owner, int32_t id) override { return timers_.erase({owner, id}) > 0; }

@@ -321,6 +321,8 @@ TEST(PopupMenu, SeparatorsAndDisabledItemsAreShownButCannotBeChosen) {
     EXPECT_FALSE(dialogs.menus[0][3].Enabled);
 }
 
+// A platform timer asked for less than the floor ticks once at once, in the wake-up that armed it, and at
+// the floor after that.
 TEST(TimerFloor, NoTimerFiresMoreOftenThanEveryTenMilliseconds) {
     const struct {
         int32_t asked;
@@ -328,7 +330,7 @@ TEST(TimerFloor, NoTimerFiresMoreOftenThanEveryTenMilliseconds) {
         int ticksIn100;   // ticks of the platform timer in 100 ms
         bool controlRuns; // the timer control (0 stops it)
     } cases[] = {
-        {0, 10, 10, false}, {1, 10, 10, true}, {9, 10, 10, true}, {10, 10, 10, true}, {50, 50, 2, true}};
+        {0, 10, 11, false}, {1, 10, 11, true}, {9, 10, 11, true}, {10, 10, 10, true}, {50, 50, 2, true}};
     for (const auto& c : cases) {
         ui::testing::FakePlatformTimers timers;
         const int owner = 0;
@@ -340,7 +342,10 @@ TEST(TimerFloor, NoTimerFiresMoreOftenThanEveryTenMilliseconds) {
         EXPECT_EQ(ticks, c.ticksIn100) << c.asked;
 
         ui::QtPlatformTimers qtTimers;
-        qtTimers.SetTimer(&owner, 4, c.asked, [] {});
+        int qtTicks = 0;
+        qtTimers.SetTimer(&owner, 4, c.asked, [&] { ++qtTicks; });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(qtTicks, c.asked < ui::kTimerFloorMs ? 1 : 0) << c.asked;
         EXPECT_EQ(qtTimers.intervalMs(&owner, 4), c.period) << c.asked;
 
         ui::Timer tmr;
