@@ -111,8 +111,12 @@ int16_t Receiver::Ports::SelectedRFInput() {
 void Receiver::Ports::KeepIqViewOnLo() {
     const ReceiverState& st = r_.Context.State;
     clsSpectrumAnalyser& a = r_.analyser();
-    if (st.VFOControl || !st.IQMode || !a.IQMode()) return;
+    if (st.VFOControl || !st.IQMode) return;
     if (st.ScopeSource != ScopeSource::IFIn && st.ScopeSource != ScopeSource::PreDemod) return;
+    // As the I/Q blocks show these points: an I/Q view that runs upward. Before the first block (Off since
+    // the start, or switched Off before the sound card delivered one) no block has told the display so.
+    a.setIQMode(true);
+    a.ReverseSpectrum = false;
     if (const std::optional<double> centre = Nerix::fixedLoCentre(&r_.pathTuning_))
         a.FOffset = runtime::CLng(*centre - (a.FEnd - a.FStart) / 2.0);
 }

@@ -184,6 +184,26 @@ TEST_F(ReceiverStartUp, TheReadoutsRefreshABlocksRedrawAndThePowerButtonReachThe
     EXPECT_EQ(effects.back(), "Close");
 }
 
+// Off since the start, no block has told the display how it shows the capture: the readout's refresh shows
+// an I/Q receiver's capture as its blocks will, an I/Q view running upward, so the tuning marker stands at
+// the readout's frequency and not half a span away.
+TEST_F(ReceiverStartUp, OffBeforeAnyBlockTheReadoutsRefreshShowsTheCaptureAsTheIqBlocksWill) {
+    mainwindow::Receiver& r = make();
+    r.Form_Load();
+    ASSERT_TRUE(r.Analyser);
+    ASSERT_FALSE(r.SoundCard->InAction());
+    state().IQMode = true;
+    state().VFOControl = false;
+    for (const int32_t source : {ScopeSource::IFIn, ScopeSource::PreDemod}) {
+        state().ScopeSource = source;
+        r.Analyser->setIQMode(false);
+        r.Analyser->ReverseSpectrum = true;
+        r.tmrTune_Timer();
+        EXPECT_TRUE(r.Analyser->IQMode()) << source;
+        EXPECT_FALSE(r.Analyser->ReverseSpectrum) << source;
+    }
+}
+
 // A sound server that went away while the receiver was on leaves it on: a start meanwhile is left to
 // the engine's own retries, which tell nothing and keep the power where it is.
 TEST_F(ReceiverStartUp, AStartWhileTheSoundDevicesAreLostKeepsThePowerOn) {
