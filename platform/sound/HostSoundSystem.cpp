@@ -21,6 +21,15 @@ void requireListed(const std::vector<DeviceEntry>& list, const std::string& id, 
     if (!listed) runtime::raise(err::kNoDriver, source);
 }
 
+std::unique_ptr<SoundBuffer> ServerPlaybackDevice::CreateSoundBuffer(const BufferDesc& desc) {
+    if ((desc.flags & flags::kPrimaryBuffer) != 0) return std::make_unique<PrimaryBuffer>();
+    return std::make_unique<LoopingBuffer>(Direction::Playback, desc, hub_, makeStream_());
+}
+
+std::unique_ptr<SoundBuffer> ServerCaptureDevice::CreateCaptureBuffer(const BufferDesc& desc) {
+    return std::make_unique<LoopingBuffer>(Direction::Capture, desc, hub_, makeStream_());
+}
+
 HostSoundSystem::HostSoundSystem() : waker_([this] { hub_.deliver(); }), hub_(&waker_) {}
 
 void HostSoundSystem::DestroyEvent(int32_t eventId) {

@@ -4,12 +4,14 @@
 
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/sound/EventFdWaker.h"
+#include "platform/sound/LoopingBuffer.h"
 #include "platform/sound/NotificationHub.h"
 #include "platform/sound/SoundSystem.h"
 
@@ -29,6 +31,34 @@ private:
 
 // Raises kNoDriver (with the backend's name as source) unless the list holds the id.
 void requireListed(const std::vector<DeviceEntry>& list, const std::string& id, const char* source);
+
+// Makes a backend's stream for a new looping buffer.
+using StreamMaker = std::function<std::unique_ptr<DeviceStream>()>;
+
+// A device of a sound server, which mixes every client: there is no level to claim, and each buffer
+// gets a stream of its own.
+class ServerPlaybackDevice final : public PlaybackDevice {
+public:
+    ServerPlaybackDevice(StreamMaker makeStream, NotificationHub& hub)
+        : makeStream_(std::move(makeStream)), hub_(hub) {}
+    void SetCooperativeLevel(int32_t, int32_t) override {}
+    std::unique_ptr<SoundBuffer> CreateSoundBuffer(const BufferDesc& desc) override;
+
+private:
+    StreamMaker makeStream_;
+    NotificationHub& hub_;
+};
+
+class ServerCaptureDevice final : public CaptureDevice {
+public:
+    ServerCaptureDevice(StreamMaker makeStream, NotificationHub& hub)
+        : makeStream_(std::move(makeStream)), hub_(hub) {}
+    std::unique_ptr<SoundBuffer> CreateCaptureBuffer(const BufferDesc& desc) override;
+
+private:
+    StreamMaker makeStream_;
+    NotificationHub& hub_;
+};
 
 // Needs a Qt event loop on the creating (UI) thread, which receives the notifications.
 class HostSoundSystem : public SoundSystem {

@@ -299,41 +299,6 @@ private:
     std::atomic<bool> failed_{false};
 };
 
-class PulsePlaybackDevice final : public PlaybackDevice {
-public:
-    PulsePlaybackDevice(std::shared_ptr<Connection> connection, std::string device, NotificationHub& hub)
-        : connection_(std::move(connection)), device_(std::move(device)), hub_(hub) {}
-    // The sound server mixes every client, so there is no level to claim.
-    void SetCooperativeLevel(int32_t, int32_t) override {}
-    std::unique_ptr<SoundBuffer> CreateSoundBuffer(const BufferDesc& desc) override {
-        if ((desc.flags & flags::kPrimaryBuffer) != 0) return std::make_unique<PrimaryBuffer>();
-        return std::make_unique<LoopingBuffer>(
-            Direction::Playback, desc, hub_,
-            std::make_unique<PulseStream>(connection_, device_, Direction::Playback));
-    }
-
-private:
-    std::shared_ptr<Connection> connection_;
-    std::string device_;
-    NotificationHub& hub_;
-};
-
-class PulseCaptureDevice final : public CaptureDevice {
-public:
-    PulseCaptureDevice(std::shared_ptr<Connection> connection, std::string device, NotificationHub& hub)
-        : connection_(std::move(connection)), device_(std::move(device)), hub_(hub) {}
-    std::unique_ptr<SoundBuffer> CreateCaptureBuffer(const BufferDesc& desc) override {
-        return std::make_unique<LoopingBuffer>(
-            Direction::Capture, desc, hub_,
-            std::make_unique<PulseStream>(connection_, device_, Direction::Capture));
-    }
-
-private:
-    std::shared_ptr<Connection> connection_;
-    std::string device_;
-    NotificationHub& hub_;
-};
-
 // What one listing gathers on the main loop's thread.
 struct Listing {
     Connection* connection;
@@ -354,11 +319,11 @@ public:
 
     std::unique_ptr<PlaybackDevice> CreatePlaybackDevice(const std::string& id) override {
         requireListed(playback_, id, kSource);
-        return std::make_unique<PulsePlaybackDevice>(connection_, id, hub());
+        return std::make_unique<ServerPlaybackDevice>(streams(id, Direction::Playback), hub());
     }
     std::unique_ptr<CaptureDevice> CreateCaptureDevice(const std::string& id) override {
         requireListed(capture_, id, kSource);
-        return std::make_unique<PulseCaptureDevice>(connection_, id, hub());
+        return std::make_unique<ServerCaptureDevice>(streams(id, Direction::Capture), hub());
     }
 
     // A connection that failed (the server went away) stays failed: a server that came back is
@@ -380,6 +345,13 @@ public:
     }
 
 private:
+    // A device's streams stay on the connection it was made on, even after a refresh made a new one.
+    StreamMaker streams(const std::string& id, Direction direction) const {
+        return [connection = connection_, id, direction] {
+            return std::make_unique<PulseStream>(connection, id, direction);
+        };
+    }
+
     void enumerate() {
         playback_.clear();
         capture_.clear();

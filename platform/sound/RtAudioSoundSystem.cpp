@@ -185,39 +185,6 @@ private:
     std::atomic<bool> released_{false};
 };
 
-class RtPlaybackDevice final : public PlaybackDevice {
-public:
-    RtPlaybackDevice(RtAudio::Api api, unsigned int device, NotificationHub& hub)
-        : api_(api), device_(device), hub_(hub) {}
-    // The sound server mixes every client, so there is no level to claim.
-    void SetCooperativeLevel(int32_t, int32_t) override {}
-    std::unique_ptr<SoundBuffer> CreateSoundBuffer(const BufferDesc& desc) override {
-        if ((desc.flags & flags::kPrimaryBuffer) != 0) return std::make_unique<PrimaryBuffer>();
-        return std::make_unique<LoopingBuffer>(
-            Direction::Playback, desc, hub_, std::make_unique<RtStream>(api_, device_, Direction::Playback));
-    }
-
-private:
-    RtAudio::Api api_;
-    unsigned int device_;
-    NotificationHub& hub_;
-};
-
-class RtCaptureDevice final : public CaptureDevice {
-public:
-    RtCaptureDevice(RtAudio::Api api, unsigned int device, NotificationHub& hub)
-        : api_(api), device_(device), hub_(hub) {}
-    std::unique_ptr<SoundBuffer> CreateCaptureBuffer(const BufferDesc& desc) override {
-        return std::make_unique<LoopingBuffer>(Direction::Capture, desc, hub_,
-                                               std::make_unique<RtStream>(api_, device_, Direction::Capture));
-    }
-
-private:
-    RtAudio::Api api_;
-    unsigned int device_;
-    NotificationHub& hub_;
-};
-
 class RtAudioSoundSystem final : public HostSoundSystem {
 public:
     RtAudioSoundSystem() { enumerate(); }
@@ -226,10 +193,12 @@ public:
     std::vector<DeviceEntry> CaptureDevices() override { return capture_; }
 
     std::unique_ptr<PlaybackDevice> CreatePlaybackDevice(const std::string& id) override {
-        return std::make_unique<RtPlaybackDevice>(api_, deviceIndex(playback_, id), hub());
+        return std::make_unique<ServerPlaybackDevice>(
+            streams(deviceIndex(playback_, id), Direction::Playback), hub());
     }
     std::unique_ptr<CaptureDevice> CreateCaptureDevice(const std::string& id) override {
-        return std::make_unique<RtCaptureDevice>(api_, deviceIndex(capture_, id), hub());
+        return std::make_unique<ServerCaptureDevice>(streams(deviceIndex(capture_, id), Direction::Capture),
+                                                     hub());
     }
     void RefreshDevices() override { enumerate(); }
 
@@ -272,6 +241,10 @@ private:
             capture_ = std::move(capture);
             return;
         }
+    }
+
+    StreamMaker streams(unsigned int device, Direction direction) const {
+        return [api = api_, device, direction] { return std::make_unique<RtStream>(api, device, direction); };
     }
 
     static unsigned int deviceIndex(const std::vector<DeviceEntry>& list, const std::string& id) {
