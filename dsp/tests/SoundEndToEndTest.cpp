@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <ostream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -151,6 +152,10 @@ struct Backend {
     // The backend corks its streams on the server when they stop, rather than ending them.
     bool corksWhenStopped;
 };
+
+void PrintTo(const Backend& backend, std::ostream* out) {
+    *out << backend.name;
+}
 
 const Backend kBackends[] = {
     {"RtAudio", &sound::createRtAudioSoundSystem, false},
