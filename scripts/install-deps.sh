@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev qt6-wayland
     libgtest-dev libgmock-dev libbenchmark-dev
     libfftw3-dev libhamlib-dev libhamlib-utils libftdi1-dev librtaudio-dev
-    # The cost bench times the sound path with a client of its own.
+    # The sound backend over PulseAudio; the cost bench also times the sound path with a client of its own.
     libpulse-dev
     libxcb1-dev libxcb-xtest0-dev
     xvfb xauth

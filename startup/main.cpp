@@ -21,6 +21,7 @@
 #include "platform/runtime/NestedLoops.h"
 #include "platform/runtime/PostQueue.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/sound/PulseSoundSystem.h"
 #include "platform/sound/RtAudioSoundSystem.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/PostQueueWatcher.h"
@@ -63,8 +64,16 @@ void makeApplication(Application& app) {
         app.Dialogs = std::make_unique<ui::QtDialogService>();
     app.Timers = std::make_unique<ui::QtPlatformTimers>();
     app.Files = std::make_unique<files::PosixFileSystem>();
-    // Without a sound server the program still starts; the power button then reports the failure.
-    runtime::resumeNext([&app] { app.Sound = sound::createRtAudioSoundSystem(); });
+    // A PulseAudio server (PipeWire's serves the protocol too) is reached over one connection; without
+    // one, ALSA or JACK through RtAudio. Without any the program still starts; the power button then
+    // reports the failure.
+    runtime::resumeNext([&app] {
+        try {
+            app.Sound = sound::createPulseSoundSystem();
+        } catch (const runtime::RuntimeError&) {
+            app.Sound = sound::createRtAudioSoundSystem();
+        }
+    });
     app.Processes = std::make_unique<process::ProcProcessTable>();
     app.Windows = std::make_unique<process::X11WindowSystem>();
     app.ProcessWatch = std::make_unique<modIsProcessRunning::ProcessWatch>(*app.Processes, *app.Windows);

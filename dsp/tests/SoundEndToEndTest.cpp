@@ -1,6 +1,7 @@
-// The sound engine on the real backend, end to end through a private PulseAudio daemon: a 1 kHz I/Q
+// The sound engine on each real backend, end to end through a private PulseAudio daemon: a 1 kHz I/Q
 // tone goes into one null sink, the engine passes it through from that sink's monitor to a second
-// sink, and the second sink's monitor must carry the tone at its level.
+// sink, and the second sink's monitor must carry the tone at its level. The backends' buffers are
+// also driven alone: a server that dies and comes back, and a stop that ends the notifications.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <ostream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -25,6 +27,8 @@
 #include "dsp/frmDX8Events.h"
 #include "platform/process/testing/ChildProcess.h"
 #include "platform/runtime/Hooks.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/sound/PulseSoundSystem.h"
 #include "platform/sound/RtAudioSoundSystem.h"
 
 extern char** environ;
@@ -132,7 +136,33 @@ TEST(NoSoundDevice, ListsAreEmptyAndPreparingFailsWithTheEnginesMessage) {
     EXPECT_EQ(messages, (std::vector<std::string>{NerixDX8::kMsgNoDevice}));
 }
 
-class PrivateSoundServer : public ::testing::Test {
+TEST(NoSoundDevice, ThePulseBackendRefusesSoTheProgramFallsBackToTheOthers) {
+    ::setenv("PULSE_SERVER", "unix:/nonexistent/nerix-no-server", 1);
+    try {
+        sound::createPulseSoundSystem();
+        ADD_FAILURE() << "a PulseAudio system was made with no server to answer";
+    } catch (const runtime::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), sound::err::kNoDriver);
+    }
+}
+
+struct Backend {
+    const char* name;
+    std::unique_ptr<sound::SoundSystem> (*create)();
+    // The backend corks its streams on the server when they stop, rather than ending them.
+    bool corksWhenStopped;
+};
+
+void PrintTo(const Backend& backend, std::ostream* out) {
+    *out << backend.name;
+}
+
+const Backend kBackends[] = {
+    {"RtAudio", &sound::createRtAudioSoundSystem, false},
+    {"Pulse", &sound::createPulseSoundSystem, true},
+};
+
+class PrivateSoundServer : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         const bool ci = std::getenv("CI") && std::string(std::getenv("CI")) == "true";
@@ -157,6 +187,13 @@ protected:
         ::setenv("HOME", dir_.c_str(), 1);
         ::setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
         ::setenv("PULSE_CLIENTCONFIG", (dir_ + "/client.conf").c_str(), 1);
+        if (!startDaemon()) {
+            if (ci) FAIL() << "the private PulseAudio daemon did not start";
+            GTEST_SKIP() << "the private PulseAudio daemon did not start";
+        }
+    }
+
+    bool startDaemon() {
         daemon_ = spawn({"pulseaudio", "-n", "-F", dir_ + "/default.pa", "--daemonize=no",
                          "--exit-idle-time=-1", "--use-pid-file=no", "--system=false", "--disallow-exit"});
         bool up = false;
@@ -165,12 +202,13 @@ protected:
             if ((up = run({"pactl", "info"}))) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        if (!up) {
-            if (ci) FAIL() << "the private PulseAudio daemon did not start";
-            GTEST_SKIP() << "the private PulseAudio daemon did not start";
-        }
-        ASSERT_TRUE(run({"pactl", "set-default-sink", "nerix_out"}));
-        ASSERT_TRUE(run({"pactl", "set-default-source", "nerix_in.monitor"}));
+        return up && run({"pactl", "set-default-sink", "nerix_out"}) &&
+               run({"pactl", "set-default-source", "nerix_in.monitor"});
+    }
+
+    void killDaemon() {
+        reap(daemon_, std::chrono::seconds(3), SIGKILL);
+        daemon_ = -1;
     }
 
     void TearDown() override {
@@ -191,7 +229,7 @@ size_t indexOf(const std::vector<std::string>& names, const std::string& part) {
     return 0; // the default device, which the test made the right one
 }
 
-TEST_F(PrivateSoundServer, APassThroughHandlerCarriesAToneFromOneSinkToTheOther) {
+TEST_P(PrivateSoundServer, APassThroughHandlerCarriesAToneFromOneSinkToTheOther) {
     // Eight seconds of a 1 kHz I/Q tone: I the cosine, Q the sine.
     {
         std::ofstream tone(dir_ + "/tone.raw", std::ios::binary);
@@ -223,7 +261,7 @@ TEST_F(PrivateSoundServer, APassThroughHandlerCarriesAToneFromOneSinkToTheOther)
     ASSERT_TRUE(flowing()) << "the null sinks' monitors never delivered";
     const auto recordedBefore = fs::file_size(recording);
 
-    auto system = sound::createRtAudioSoundSystem();
+    auto system = GetParam().create();
     NerixDX8 engine(*system, vectors());
     engine.setFSampling(kRate);
     engine.setNoChannelsIn(2);
@@ -272,6 +310,128 @@ TEST_F(PrivateSoundServer, APassThroughHandlerCarriesAToneFromOneSinkToTheOther)
     const double median = on[on.size() / 2];
     EXPECT_NEAR(20.0 * std::log10(median / kToneAmplitude), 0.0, 1.0) << "median tone amplitude " << median;
 }
+
+struct CountingSink final : sound::EventSink {
+    int notifications = 0;
+    void DXCallback(int32_t) override { ++notifications; }
+};
+
+// A capture buffer (stereo) and a playback buffer (mono) of two 2048-frame blocks on the system's
+// default devices, both started and notifying one sink.
+struct Streams {
+    CountingSink sink;
+    std::unique_ptr<sound::CaptureDevice> captureDevice;
+    std::unique_ptr<sound::PlaybackDevice> playbackDevice;
+    std::unique_ptr<sound::SoundBuffer> capture;
+    std::unique_ptr<sound::SoundBuffer> playback;
+
+    int64_t lostBlocks() const { return capture->lostBlocks() + playback->lostBlocks(); }
+};
+
+constexpr int32_t kBlockFrames = 2048;
+
+sound::BufferDesc bufferDesc(int16_t channels) {
+    sound::BufferDesc desc;
+    desc.format.channels = channels;
+    desc.format.samplesPerSec = kRate;
+    desc.format.bitsPerSample = 16;
+    desc.format.blockAlign = static_cast<int16_t>(channels * 2);
+    desc.format.avgBytesPerSec = kRate * desc.format.blockAlign;
+    desc.bufferBytes = 2 * kBlockFrames * desc.format.blockAlign;
+    return desc;
+}
+
+void openStreams(sound::SoundSystem& system, Streams& s) {
+    const auto captures = system.CaptureDevices();
+    const auto playbacks = system.PlaybackDevices();
+    ASSERT_FALSE(captures.empty());
+    ASSERT_FALSE(playbacks.empty());
+    s.captureDevice = system.CreateCaptureDevice(captures.front().id);
+    s.playbackDevice = system.CreatePlaybackDevice(playbacks.front().id);
+    s.capture = s.captureDevice->CreateCaptureBuffer(bufferDesc(2));
+    s.playback = s.playbackDevice->CreateSoundBuffer(bufferDesc(1));
+    const int32_t event = system.CreateEvent(s.sink);
+    for (sound::SoundBuffer* buffer : {s.capture.get(), s.playback.get()}) {
+        const int32_t block = (buffer == s.capture.get() ? 4 : 2) * kBlockFrames;
+        const std::vector<sound::NotifyPosition> positions{{block - 1, event}, {2 * block - 1, event}};
+        buffer->SetNotificationPositions(positions);
+        buffer->Start(sound::kLooping);
+    }
+}
+
+// Runs the UI thread's event loop until the condition holds or the (generous) time is up.
+template <class Condition> bool pumpUntil(Condition done, std::chrono::milliseconds limit) {
+    for (const auto deadline = Clock::now() + limit; !done();) {
+        if (Clock::now() >= deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// What the server says of its clients' streams.
+std::string serverStreams(const std::string& dir) {
+    const std::string file = dir + "/streams.txt";
+    std::string text;
+    for (const char* kind : {"source-outputs", "sink-inputs"}) {
+        if (!reap(spawn({"pactl", "list", kind}, file), std::chrono::seconds(5))) return "pactl failed";
+        std::ifstream in(file);
+        text += std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    return text;
+}
+
+TEST_P(PrivateSoundServer, AServerThatDiesLosesTheBuffersWithAReasonAndOneThatComesBackIsUsedAfterARefresh) {
+    auto system = GetParam().create();
+    {
+        Streams s;
+        ASSERT_NO_FATAL_FAILURE(openStreams(*system, s));
+        ASSERT_TRUE(pumpUntil([&] { return s.sink.notifications >= 8; }, std::chrono::seconds(10)));
+        killDaemon();
+        const auto lost = [&] {
+            return s.capture->GetStatus() == sound::kStatusLost &&
+                   s.playback->GetStatus() == sound::kStatusLost;
+        };
+        ASSERT_TRUE(pumpUntil(lost, std::chrono::seconds(10))) << "the buffers never read as lost";
+        EXPECT_FALSE(s.capture->lossReason().empty());
+        EXPECT_FALSE(s.playback->lossReason().empty());
+        // The lost buffers are released while the server is still gone.
+    }
+    ASSERT_TRUE(startDaemon());
+    system->RefreshDevices();
+    Streams again;
+    ASSERT_NO_FATAL_FAILURE(openStreams(*system, again));
+    EXPECT_TRUE(pumpUntil([&] { return again.sink.notifications >= 8; }, std::chrono::seconds(10)))
+        << "the server that came back was not used";
+}
+
+TEST_P(PrivateSoundServer, AStoppedBufferIsNotifiedNoMoreAndStartsAgain) {
+    auto system = GetParam().create();
+    Streams s;
+    ASSERT_NO_FATAL_FAILURE(openStreams(*system, s));
+    ASSERT_TRUE(pumpUntil([&] { return s.sink.notifications >= 8; }, std::chrono::seconds(10)));
+    s.capture->Stop();
+    s.playback->Stop();
+    const int notified = s.sink.notifications;
+    const int64_t lostBlocks = s.lostBlocks();
+    // Several block times, in which a stream still fed would notify or count blocks lost.
+    pumpUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_EQ(s.sink.notifications, notified);
+    EXPECT_EQ(s.lostBlocks(), lostBlocks);
+    EXPECT_NE(s.capture->GetStatus(), sound::kStatusRunning);
+    if (GetParam().corksWhenStopped) {
+        const std::string streams = serverStreams(dir_);
+        EXPECT_NE(streams.find("Corked: yes"), std::string::npos) << streams;
+        EXPECT_EQ(streams.find("Corked: no"), std::string::npos) << streams;
+    }
+    for (sound::SoundBuffer* buffer : {s.capture.get(), s.playback.get()})
+        buffer->Start(sound::kLooping);
+    EXPECT_TRUE(pumpUntil([&] { return s.sink.notifications >= notified + 8; }, std::chrono::seconds(10)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PrivateSoundServer, ::testing::ValuesIn(kBackends),
+                         [](const ::testing::TestParamInfo<Backend>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 

@@ -2,18 +2,13 @@
 // whose audio threads feed the looping buffers.
 #include "platform/sound/RtAudioSoundSystem.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <map>
 #include <rtaudio/RtAudio.h>
-#include <thread>
 
 #include "platform/runtime/RuntimeError.h"
-#include "platform/sound/EventFdWaker.h"
+#include "platform/sound/HostSoundSystem.h"
 #include "platform/sound/LoopingBuffer.h"
-#include "platform/sound/NotificationHub.h"
 
 namespace sound {
 namespace {
@@ -190,78 +185,22 @@ private:
     std::atomic<bool> released_{false};
 };
 
-class RtPlaybackDevice final : public PlaybackDevice {
+class RtAudioSoundSystem final : public HostSoundSystem {
 public:
-    RtPlaybackDevice(RtAudio::Api api, unsigned int device, NotificationHub& hub)
-        : api_(api), device_(device), hub_(hub) {}
-    // The sound server mixes every client, so there is no level to claim.
-    void SetCooperativeLevel(int32_t, int32_t) override {}
-    std::unique_ptr<SoundBuffer> CreateSoundBuffer(const BufferDesc& desc) override {
-        if ((desc.flags & flags::kPrimaryBuffer) != 0) return std::make_unique<PrimaryBuffer>();
-        return std::make_unique<LoopingBuffer>(
-            Direction::Playback, desc, hub_, std::make_unique<RtStream>(api_, device_, Direction::Playback));
-    }
-
-private:
-    RtAudio::Api api_;
-    unsigned int device_;
-    NotificationHub& hub_;
-};
-
-class RtCaptureDevice final : public CaptureDevice {
-public:
-    RtCaptureDevice(RtAudio::Api api, unsigned int device, NotificationHub& hub)
-        : api_(api), device_(device), hub_(hub) {}
-    std::unique_ptr<SoundBuffer> CreateCaptureBuffer(const BufferDesc& desc) override {
-        return std::make_unique<LoopingBuffer>(Direction::Capture, desc, hub_,
-                                               std::make_unique<RtStream>(api_, device_, Direction::Capture));
-    }
-
-private:
-    RtAudio::Api api_;
-    unsigned int device_;
-    NotificationHub& hub_;
-};
-
-class RtAudioSoundSystem final : public SoundSystem {
-public:
-    RtAudioSoundSystem() : waker_([this] { hub_.deliver(); }), hub_(&waker_) { enumerate(); }
+    RtAudioSoundSystem() { enumerate(); }
 
     std::vector<DeviceEntry> PlaybackDevices() override { return playback_; }
     std::vector<DeviceEntry> CaptureDevices() override { return capture_; }
 
     std::unique_ptr<PlaybackDevice> CreatePlaybackDevice(const std::string& id) override {
-        return std::make_unique<RtPlaybackDevice>(api_, deviceIndex(playback_, id), hub_);
+        return std::make_unique<ServerPlaybackDevice>(
+            streams(deviceIndex(playback_, id), Direction::Playback), hub());
     }
     std::unique_ptr<CaptureDevice> CreateCaptureDevice(const std::string& id) override {
-        return std::make_unique<RtCaptureDevice>(api_, deviceIndex(capture_, id), hub_);
-    }
-    int32_t CreateEvent(EventSink& sink) override { return hub_.createEvent(sink); }
-    void DestroyEvent(int32_t eventId) override {
-        timers_.erase(eventId);
-        hub_.destroyEvent(eventId);
-    }
-    void SetEventTimer(int32_t eventId, int64_t periodMicroseconds) override {
-        if (periodMicroseconds <= 0) {
-            timers_.erase(eventId);
-            return;
-        }
-        auto& timer = timers_[eventId];
-        if (!timer) {
-            timer = std::make_unique<QTimer>();
-            QObject::connect(timer.get(), &QTimer::timeout, [this, eventId] { hub_.signal(eventId); });
-        }
-        timer->start(static_cast<int>(std::max<int64_t>(periodMicroseconds / 1000, 1)));
+        return std::make_unique<ServerCaptureDevice>(streams(deviceIndex(capture_, id), Direction::Capture),
+                                                     hub());
     }
     void RefreshDevices() override { enumerate(); }
-    int64_t nowMicroseconds() override {
-        return std::chrono::duration_cast<std::chrono::microseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-    void pause(int64_t microseconds) override {
-        std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
-    }
 
 private:
     // PulseAudio first (PipeWire desktops serve it too), then ALSA, then JACK: the first API with a
@@ -274,8 +213,8 @@ private:
         RtAudio::getCompiledApi(compiled);
         for (const auto api : {RtAudio::LINUX_PULSE, RtAudio::LINUX_ALSA, RtAudio::UNIX_JACK}) {
             if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) continue;
-            std::vector<DeviceEntry> playback;
-            std::vector<DeviceEntry> capture;
+            DeviceListBuilder playbackList;
+            DeviceListBuilder captureList;
             try {
                 RtAudio rt(api);
                 rt.showWarnings(false);
@@ -283,27 +222,19 @@ private:
                 if (count == 0) continue;
                 const unsigned int defaultOut = rt.getDefaultOutputDevice();
                 const unsigned int defaultIn = rt.getDefaultInputDevice();
-                bool outPlaced = false;
-                bool inPlaced = false;
                 for (unsigned int i = 0; i < count; ++i) {
                     const RtAudio::DeviceInfo info = rt.getDeviceInfo(i);
                     if (!info.probed) continue;
                     const DeviceEntry entry{info.name, std::to_string(i)};
-                    // The default device goes first: index 1 is what the settings' defaults select.
-                    if (info.outputChannels > 0) {
-                        const bool isDefault = !outPlaced && (info.isDefaultOutput || i == defaultOut);
-                        outPlaced = outPlaced || isDefault;
-                        playback.insert(isDefault ? playback.begin() : playback.end(), entry);
-                    }
-                    if (info.inputChannels > 0) {
-                        const bool isDefault = !inPlaced && (info.isDefaultInput || i == defaultIn);
-                        inPlaced = inPlaced || isDefault;
-                        capture.insert(isDefault ? capture.begin() : capture.end(), entry);
-                    }
+                    if (info.outputChannels > 0)
+                        playbackList.add(entry, info.isDefaultOutput || i == defaultOut);
+                    if (info.inputChannels > 0) captureList.add(entry, info.isDefaultInput || i == defaultIn);
                 }
             } catch (const RtAudioError&) {
                 continue;
             }
+            std::vector<DeviceEntry> playback = playbackList.take();
+            std::vector<DeviceEntry> capture = captureList.take();
             if (playback.empty() && capture.empty()) continue;
             api_ = api;
             playback_ = std::move(playback);
@@ -312,19 +243,18 @@ private:
         }
     }
 
+    StreamMaker streams(unsigned int device, Direction direction) const {
+        return [api = api_, device, direction] { return std::make_unique<RtStream>(api, device, direction); };
+    }
+
     static unsigned int deviceIndex(const std::vector<DeviceEntry>& list, const std::string& id) {
-        const bool listed =
-            std::any_of(list.begin(), list.end(), [&](const DeviceEntry& e) { return e.id == id; });
-        if (!listed) runtime::raise(err::kNoDriver, kSource);
+        requireListed(list, id, kSource);
         return static_cast<unsigned int>(std::stoul(id));
     }
 
-    EventFdWaker waker_;
-    NotificationHub hub_;
     RtAudio::Api api_ = RtAudio::UNSPECIFIED;
     std::vector<DeviceEntry> playback_;
     std::vector<DeviceEntry> capture_;
-    std::map<int32_t, std::unique_ptr<QTimer>> timers_;
 };
 
 } // namespace
