@@ -159,11 +159,16 @@ public:
         attr.prebuf = static_cast<uint32_t>(-1);
         attr.minreq = static_cast<uint32_t>(-1);
         attr.fragsize = static_cast<uint32_t>(-1);
-        // Corked until start; latency adjusted so the server's own buffering follows these sizes.
-        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+        // Corked until start; latency adjusted so the server's own buffering follows these sizes. A record
+        // stream connects running and is corked once ready: connected corked, it left its source at the
+        // latency it had (a sink's monitor with nothing else asking renders up to 2 s ahead), and the
+        // first block after the start waited for that.
+        const bool capture = direction_ == Direction::Capture;
+        const auto flags =
+            static_cast<pa_stream_flags_t>((capture ? 0 : PA_STREAM_START_CORKED) | PA_STREAM_ADJUST_LATENCY);
         const char* device = device_.c_str();
         int connected = 0;
-        if (direction_ == Direction::Capture) {
+        if (capture) {
             attr.fragsize = block * kCaptureFragmentBlocks;
             pa_stream_set_read_callback(stream_, &PulseStream::onRead, this);
             connected = pa_stream_connect_record(stream_, device, &attr, flags);
@@ -182,7 +187,14 @@ public:
             const pa_stream_state_t state = pa_stream_get_state(stream_);
             return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
         });
-        if (connected == 0 && pa_stream_get_state(stream_) == PA_STREAM_READY) return;
+        if (connected == 0 && pa_stream_get_state(stream_) == PA_STREAM_READY) {
+            // Until start its blocks are dropped (not running), and the cork soon ends them.
+            if (capture) {
+                if (pa_operation* operation = pa_stream_cork(stream_, 1, nullptr, nullptr))
+                    pa_operation_unref(operation);
+            }
+            return;
+        }
         const std::string reason = connected == 0 && !answered ? kNoAnswer : connection_->reason();
         release();
         runtime::raise(err::kNoDriver, kSource, reason);
