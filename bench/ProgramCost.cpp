@@ -78,7 +78,7 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// utime + stime of the process (all its threads) in seconds.
+// utime + stime of the process since it started, ended threads included, in seconds.
 double cpuSeconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -93,32 +93,43 @@ double cpuSeconds(pid_t pid) {
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// The context switches of each of the process's threads, by thread id: each is a wake-up, or a
-// preemption of one.
-std::map<std::string, double> contextSwitches(pid_t pid) {
-    std::map<std::string, double> perThread;
+// A figure of each of the process's threads, by thread id.
+enum class ThreadFigure {
+    Cpu,     // seconds on a CPU, to the nanosecond (the process's utime and stime count whole ticks)
+    Switches // context switches: each is a wake-up, or a preemption of one
+};
+std::map<std::string, double> perThread(pid_t pid, ThreadFigure figure) {
+    std::map<std::string, double> figures;
     std::error_code ec;
     for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "status");
-        std::string line;
-        double total = 0;
-        while (std::getline(in, line))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                total += std::stod(line.substr(line.find(':') + 1));
-        perThread[task.path().filename().string()] = total;
+        double value = 0;
+        if (figure == ThreadFigure::Cpu) {
+            std::ifstream in(task.path() / "schedstat");
+            double ns = 0;
+            if (!(in >> ns)) continue; // the thread ended while the directory was read
+            value = ns / 1e9;
+        } else {
+            std::ifstream in(task.path() / "status");
+            std::string line;
+            while (std::getline(in, line))
+                if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                    line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                    value += std::stod(line.substr(line.find(':') + 1));
+        }
+        figures[task.path().filename().string()] = value;
     }
-    return perThread;
+    if (figures.empty()) fail("no threads under /proc for pid " + std::to_string(pid));
+    return figures;
 }
 
-// The switches between two readings: those of the threads that lived through both, and all of those
-// started meanwhile (a thread that ended meanwhile takes its own with it).
-double switchesBetween(const std::map<std::string, double>& before,
-                       const std::map<std::string, double>& after) {
+// The growth between two readings: that of the threads that lived through both, and all of that of
+// those started meanwhile (a thread that ended meanwhile takes its own with it).
+double growthBetween(const std::map<std::string, double>& before,
+                     const std::map<std::string, double>& after) {
     double total = 0;
-    for (const auto& [tid, count] : after) {
+    for (const auto& [tid, value] : after) {
         const auto it = before.find(tid);
-        total += it == before.end() ? count : count - it->second;
+        total += it == before.end() ? value : value - it->second;
     }
     return total;
 }
@@ -288,21 +299,21 @@ Shares measureShares(Bench& bench, const Options& o, const std::string& settings
         std::fprintf(stderr, "program_cost: warning: %d sound streams open while %s\n", streams,
                      receiving ? "receiving" : "Off");
     const pid_t pids[] = {program->pid(), bench.xPid(), bench.pulsePid()};
-    double before[3];
+    std::map<std::string, double> before[3];
     for (int i = 0; i < 3; ++i)
-        before[i] = cpuSeconds(pids[i]);
-    const auto switchesBefore = contextSwitches(pids[0]);
+        before[i] = perThread(pids[i], ThreadFigure::Cpu);
+    const auto switchesBefore = perThread(pids[0], ThreadFigure::Switches);
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(o.window));
-    double after[3];
+    std::map<std::string, double> after[3];
     for (int i = 0; i < 3; ++i)
-        after[i] = cpuSeconds(pids[i]);
-    const auto switchesAfter = contextSwitches(pids[0]);
+        after[i] = perThread(pids[i], ThreadFigure::Cpu);
+    const auto switchesAfter = perThread(pids[0], ThreadFigure::Switches);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const std::string load = loadOne();
     stop(*program);
-    const auto share = [&](int i) { return 100.0 * (after[i] - before[i]) / wall; };
-    return {share(0), share(1), share(2), switchesBetween(switchesBefore, switchesAfter) / wall, load};
+    const auto share = [&](int i) { return 100.0 * growthBetween(before[i], after[i]) / wall; };
+    return {share(0), share(1), share(2), growthBetween(switchesBefore, switchesAfter) / wall, load};
 }
 
 // The goals of one state, in % of one core and wake-ups a second; a negative one is not set.
