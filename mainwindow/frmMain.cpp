@@ -257,6 +257,9 @@ void frmMain::bindReceiver() {
     tmrClock.Timer_ = [&r] { r.tmrClock_Timer(); };
     for (ui::Timer* t : {&tmrTune, &tmrVFOUpdate, &tmrClock, &tmrPerfStats})
         t->setEnabled(false);
+    // The housekeeping only waits for the played block's handlers to finish; it need not wake the
+    // program a second time for every block.
+    tmrPerfStats.setDeferring(true);
     // The panel's three run whether the receiver is on or off; they share their wake-ups.
     for (ui::Timer* t : {&tmrTune, &tmrVFOUpdate, &tmrClock})
         t->setCoalescing(true);

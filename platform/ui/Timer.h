@@ -23,6 +23,10 @@ public:
     // half and quarter seconds where it can). For ticks that only keep a window in step with what the
     // user did, which no one can time to a twentieth.
     void setCoalescing(bool on);
+    // A deferring timer is armed to run after the handler that armed it, not to measure time (the
+    // housekeeping after each played block): its first tick comes once the loop has handled what is
+    // pending, in the same wake-up rather than one of its own, and the ones after it every interval.
+    void setDeferring(bool on);
     // True while ticks are being delivered.
     bool running() const { return timer_.isActive(); }
     QTimer& qtimer() { return timer_; }
@@ -31,9 +35,12 @@ public:
 
 private:
     void apply();
+    int32_t period() const;
     QTimer timer_;
     int32_t interval_ = 0;
     bool enabled_ = true;
+    bool deferring_ = false;
+    bool firstAtOnce_ = false; // the tick that comes next is a deferring timer's first
 };
 
 } // namespace ui

@@ -358,4 +358,38 @@ TEST(TimerFloor, NoTimerFiresMoreOftenThanEveryTenMilliseconds) {
     }
 }
 
+// A deferring timer ticks in the wake-up that armed it, once its handler has finished, then keeps its
+// interval; armed again, even from its own tick, it does so again.
+TEST(TimerFloor, ADeferringTimerTicksOnceTheLoopIsIdleThenKeepsItsInterval) {
+    ui::Timer tmr;
+    tmr.setEnabled(false);
+    tmr.setDeferring(true);
+    std::vector<std::string> order;
+    tmr.Timer_ = [&] { order.push_back("tick"); };
+    tmr.setInterval(10);
+    tmr.setEnabled(true);
+    order.push_back("armed");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order, (std::vector<std::string>{"armed", "tick"}));
+    EXPECT_EQ(tmr.qtimer().interval(), 10);
+
+    ui::Timer plain;
+    int plainTicks = 0;
+    plain.Timer_ = [&] { ++plainTicks; };
+    plain.setInterval(10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(plainTicks, 0);
+
+    int shots = 0;
+    tmr.Timer_ = [&] {
+        tmr.setEnabled(false);
+        if (++shots < 3) tmr.setEnabled(true);
+    };
+    tmr.setEnabled(true);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(shots, 3);
+    EXPECT_FALSE(tmr.running());
+}
+
 } // namespace
