@@ -2,7 +2,9 @@
 #include "display/SpectrumMode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "display/AnalyserArithmetic.h"
@@ -24,6 +26,8 @@ namespace display {
 namespace {
 
 constexpr double kSingleMax = std::numeric_limits<float>::max();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr uint32_t kSingleInfinityBits = std::bit_cast<uint32_t>(std::numeric_limits<float>::infinity());
 
 } // namespace
 
@@ -34,6 +38,7 @@ SpectrumMode::SpectrumMode(const ModeContext& context, const FilterResponse& fil
 void SpectrumMode::resize(int32_t points) {
     iqPower_.assign(static_cast<std::size_t>(points), 0.0f);
     smoothSum_.assign(static_cast<std::size_t>(points / 2), 0.0f);
+    smoothNext_.assign(static_cast<std::size_t>(points / 2), 0.0);
 }
 
 // The power of bins 0 to n/2 - 1 of n samples.
@@ -99,20 +104,36 @@ void SpectrumMode::averageTrace(std::vector<float>& trace, SmoothHistory& histor
     history.head = (history.head + n - 1) % n;
     c_.nerix.CopySingles(trace.data(), history.frame(0), h);
     float* sum = smoothSum_.data();
+    double* next = smoothNext_.data();
     std::fill(sum, sum + h, 0.0f);
     for (int32_t k = 0; k < n; ++k) {
         const float* frame = history.frame(k);
         const double weight = k + 1;
         const double count = n;
         // Each term in double, the sum stored as a Single after each one; a sum beyond the Single range
-        // is Overflow once the pass is done (held at the range meanwhile, so no conversion is undefined).
-        double peak = 0;
-        for (int32_t i = 0; i < h; ++i) {
-            const double next = static_cast<double>(sum[i]) + static_cast<double>(frame[i]) * weight / count;
-            peak = std::max(peak, std::fabs(next));
-            sum[i] = static_cast<float>(std::clamp(next, -kSingleMax, kSingleMax));
+        // is Overflow once the pass is done. It is held as infinity meanwhile, so no conversion is
+        // undefined, and found by its bits. Plain loops, which the compiler runs in vector lanes: this
+        // runs for every block, seen or not.
+        const auto add = [&](auto term) {
+            for (int32_t i = 0; i < h; ++i) {
+                const double v = static_cast<double>(sum[i]) + term(static_cast<double>(frame[i]));
+                next[i] = std::fabs(v) > kSingleMax ? kInfinity : v;
+            }
+        };
+        if (std::has_single_bit(static_cast<uint32_t>(n))) {
+            // A Single times a whole weight is exact in double, and so is a power of two's reciprocal
+            // and the product with it: the same terms without a division (the default count is 8).
+            const double reciprocal = 1.0 / count;
+            add([&](double value) { return value * weight * reciprocal; });
+        } else {
+            add([&](double value) { return value * weight / count; });
         }
-        if (peak > kSingleMax) fail(runtime::err::kOverflow, "DrawSpectrum");
+        for (int32_t i = 0; i < h; ++i)
+            sum[i] = static_cast<float>(next[i]);
+        uint32_t beyond = 0;
+        for (int32_t i = 0; i < h; ++i)
+            beyond |= (std::bit_cast<uint32_t>(sum[i]) & 0x7fffffffu) == kSingleInfinityBits ? 1u : 0u;
+        if (beyond != 0) fail(runtime::err::kOverflow, "DrawSpectrum");
     }
     for (int32_t i = 0; i < h; ++i)
         trace[static_cast<std::size_t>(i)] = sum[i] / divider;

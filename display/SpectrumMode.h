@@ -98,6 +98,7 @@ private:
     const ReceiverState& state_;
     const AnalyserPorts& ports_;
     std::vector<float> iqPower_, smoothSum_;
+    std::vector<double> smoothNext_;
     SmoothHistory smoothHistory1_, smoothHistory2_;
     float labelHeight_ = 0, labelWidth_ = 0;
     // A frame's frequency labels, all placed before any is written.

@@ -657,6 +657,33 @@ TEST(AnalyserRobustness, NoDivisionByAZeroDividerAndNoFramePastTheHistories) {
     }
 }
 
+// Frame k (0 the newest) weighs (k + 1) / n, each term in double and the sum held as a Single after each:
+// the same to the bit whether the count is a power of two (taken without a division) or not.
+TEST(AnalyserSmoothing, TheWeightedAverageIsTheSameToTheBitForEveryCount) {
+    for (const int32_t n : {3, 8, 24}) {
+        FakeRig rig;
+        rig.a.setLogMode(false);
+        rig.a.setSpectrumSmooth(n);
+        auto trace = rig.a.Trace1();
+        std::vector<std::vector<float>> frames; // the newest first
+        for (int32_t f = 0; f < n + 2; ++f) {
+            for (std::size_t i = 0; i < trace.size(); ++i)
+                trace[i] =
+                    1.0f / 3.0f + 0.37f * static_cast<float>(f) + 1e-3f * static_cast<float>(i * i % 977);
+            frames.insert(frames.begin(), std::vector<float>(trace.begin(), trace.end()));
+            rig.a.DrawSpectrum(rig.pic0);
+        }
+        for (const std::size_t i : {std::size_t{0}, std::size_t{5}, std::size_t{700}}) {
+            float sum = 0.0f;
+            for (int32_t k = 0; k < n; ++k)
+                sum = static_cast<float>(static_cast<double>(sum) +
+                                         static_cast<double>(frames[static_cast<std::size_t>(k)][i]) *
+                                             static_cast<double>(k + 1) / static_cast<double>(n));
+            EXPECT_EQ(trace[i], sum / rig.a.SmoothDivider) << "count " << n << ", bin " << i;
+        }
+    }
+}
+
 TEST(AnalyserRobustness, ValuesWithoutAPixelOrAWholeNumberAreSkipped) {
     FakeRig rig;
     rig.plainSpectrum();
