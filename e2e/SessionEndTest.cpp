@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 using ProgramAtSessionEnd = EndToEnd;
 
 const std::string kCloseWaits = "frmMain.Form_Unload : the close waits for the running handler";
+constexpr int kSignalRounds = 3;
 
 bool endedWith(const std::optional<int>& status, int code) {
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
@@ -51,27 +52,31 @@ TEST_F(ProgramAtSessionEnd, EachSignalInsideASlowedBlockEndsTheProgramAfterTheBl
     // sound server renders up to 2 s ahead, and the program's first block would wait that long.
     const ToneSource station(servers_->folder(), 1000);
     size_t deferred = 0;
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
-        SCOPED_TRACE(strsignal(signal));
-        sandbox_.writeSettings(softRockSettings(true, "DisplayMode=2\r\n"));
-        fs::remove(sandbox_.traceFile());
-        auto program = start();
-        ASSERT_TRUE(main_);
-        ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
-        ASSERT_TRUE(program->waitForTrace(sandbox_, "optPwr_click : End")) << "never switched on";
-        // Blocks flow for a while before the session ends.
-        std::this_thread::sleep_for(1s);
-        ::kill(program->pid(), signal);
-        const auto status = program->waitForEnd(60s);
-        ASSERT_TRUE(status) << "the program did not end";
-        EXPECT_TRUE(endedWith(status, 0)) << "wait status " << *status << "; stderr:\n"
-                                          << readFile(sandbox_.root() / "stderr");
-        // Most signals land in a block's 40 ms; one between two blocks closes from the event loop at once.
-        deferred += traceCount(sandbox_, kCloseWaits);
-        const auto saved = iniSection(sandbox_.settingsFile(), "frmMain");
-        EXPECT_GE(saved.size(), 40u) << "the main window's settings were not all saved";
-        EXPECT_EQ(saved.count("DisplayMode") ? saved.at("DisplayMode") : "", "2");
-        EXPECT_EQ(saved.count("SDRModelNo") ? saved.at("SDRModelNo") : "", "13");
+    // Most signals land in a block's 40 ms and wait for it; one between two blocks closes from the event
+    // loop at once. On a busy machine the rest of a block's work takes a larger share of the time, so
+    // another round of the three follows, up to a bound, while none has found a block under way.
+    for (int round = 0; round < kSignalRounds && deferred == 0; ++round) {
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + ", round " + std::to_string(round + 1));
+            sandbox_.writeSettings(softRockSettings(true, "DisplayMode=2\r\n"));
+            fs::remove(sandbox_.traceFile());
+            auto program = start();
+            ASSERT_TRUE(main_);
+            ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+            ASSERT_TRUE(program->waitForTrace(sandbox_, "optPwr_click : End")) << "never switched on";
+            // Blocks flow for a while before the session ends (the first start of a run is the slowest).
+            std::this_thread::sleep_for(2s);
+            ::kill(program->pid(), signal);
+            const auto status = program->waitForEnd(60s);
+            ASSERT_TRUE(status) << "the program did not end";
+            EXPECT_TRUE(endedWith(status, 0)) << "wait status " << *status << "; stderr:\n"
+                                              << readFile(sandbox_.root() / "stderr");
+            deferred += traceCount(sandbox_, kCloseWaits);
+            const auto saved = iniSection(sandbox_.settingsFile(), "frmMain");
+            EXPECT_GE(saved.size(), 40u) << "the main window's settings were not all saved";
+            EXPECT_EQ(saved.count("DisplayMode") ? saved.at("DisplayMode") : "", "2");
+            EXPECT_EQ(saved.count("SDRModelNo") ? saved.at("SDRModelNo") : "", "13");
+        }
     }
     EXPECT_GE(deferred, 1u) << "no signal found a block under way";
 }
