@@ -50,7 +50,8 @@ TEST_F(ProgramAtSessionEnd, EachSignalInsideASlowedBlockEndsTheProgramAfterTheBl
     const SlowBlocks slow;
     // A station playing keeps the capture's sink rendering at its short latency: with nothing playing the
     // sound server renders up to 2 s ahead, and the program's first block would wait that long.
-    const ToneSource station(servers_->folder(), 1000);
+    // It plays through every round.
+    const ToneSource station(servers_->folder(), 1000, 0.25, 120s);
     size_t deferred = 0;
     // Most signals land in a block's 40 ms and wait for it; one between two blocks closes from the event
     // loop at once. On a busy machine the rest of a block's work takes a larger share of the time, so
