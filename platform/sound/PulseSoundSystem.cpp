@@ -189,10 +189,7 @@ public:
         });
         if (connected == 0 && pa_stream_get_state(stream_) == PA_STREAM_READY) {
             // Until start its blocks are dropped (not running), and the cork soon ends them.
-            if (capture) {
-                if (pa_operation* operation = pa_stream_cork(stream_, 1, nullptr, nullptr))
-                    pa_operation_unref(operation);
-            }
+            if (capture) cork();
             return;
         }
         const std::string reason = connected == 0 && !answered ? kNoAnswer : connection_->reason();
@@ -227,16 +224,19 @@ public:
         LoopLock lock(connection_->loop());
         running_ = false;
         // A corked stream moves no data, so the main loop's thread sleeps until the next start.
-        if (!lost()) {
-            if (pa_operation* operation = pa_stream_cork(stream_, 1, nullptr, nullptr))
-                pa_operation_unref(operation);
-        }
+        if (!lost()) cork();
     }
 
     bool lost() const noexcept override { return failed_.load(std::memory_order_acquire); }
     std::string lossReason() const override { return lost() ? reason_ : std::string(); }
 
 private:
+    // Under the lock: asks the server to cork the stream, without waiting for its answer.
+    void cork() noexcept {
+        if (pa_operation* operation = pa_stream_cork(stream_, 1, nullptr, nullptr))
+            pa_operation_unref(operation);
+    }
+
     // Under the lock.
     void release() noexcept {
         running_ = false;
