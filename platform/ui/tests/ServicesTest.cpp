@@ -93,42 +93,59 @@ TEST(PlatformTimers, QtTimerMayKillItselfInItsCallback) {
 }
 
 // An idle watch looks once per wake-up of the event loop, after its handlers, and never again once killed,
-// even when another watch kills it within the same pass.
+// even when another watch kills it within the same pass. Each handler is armed from the pass that saw the
+// one before, so no two fall into one wake-up however late the process is scheduled.
 TEST(PlatformTimers, AnIdleWatchRunsAfterTheHandlersOfEachWakeUpUntilKilled) {
     ui::QtPlatformTimers timers;
-    const int first = 0, second = 0;
+    const int first = 0, second = 0, last = 0;
     std::vector<std::string> order;
     int handled = 0;
+    int armed = 0; // handlers armed so far; the next is armed once a pass has seen the one before
+    QEventLoop loop;
+    const auto armNext = [&](int upTo) {
+        if (armed == handled && armed < upTo) {
+            ++armed;
+            QTimer::singleShot(1, [&] {
+                ++handled;
+                order.push_back("handler " + std::to_string(handled));
+            });
+        }
+    };
     timers.SetIdleWatch(&first, [&] {
         order.push_back("first after " + std::to_string(handled));
         if (handled == 2) timers.KillIdleWatch(&second);
+        armNext(3);
+        if (handled == 3) loop.quit();
     });
     timers.SetIdleWatch(&second, [&] { order.push_back("second after " + std::to_string(handled)); });
     // The loop a program runs, which waits for events (a pump that only handles what is pending never
-    // waits, so no watch runs in it).
-    QEventLoop loop;
-    const auto runUntil = [&](int count) {
-        QTimer::singleShot(2000, &loop, &QEventLoop::quit); // a bound, should the handlers not run
-        loop.exec();
-        return handled == count;
-    };
-    for (int i = 1; i <= 3; ++i)
-        QTimer::singleShot(i * 20, [&] { ++handled; });
-    QTimer::singleShot(100, &loop, &QEventLoop::quit);
-    ASSERT_TRUE(runUntil(3));
+    // waits, so no watch runs in it), bounded should the handlers not run.
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bound.start(30000);
+    loop.exec();
+    ASSERT_EQ(handled, 3);
     const auto seen = [&](const std::string& line) {
         return std::find(order.begin(), order.end(), line) != order.end();
     };
-    EXPECT_TRUE(seen("first after 1"));
-    EXPECT_TRUE(seen("second after 1"));
-    EXPECT_TRUE(seen("first after 3"));
+    for (const char* line : {"first after 1", "first after 2", "first after 3", "second after 1"})
+        EXPECT_TRUE(seen(line)) << line;
     EXPECT_FALSE(seen("second after 3")) << "killed by the first watch";
+
+    // Killed, the first watch runs no more: a watch of its own sees the next handler's wake-up go by.
     timers.KillIdleWatch(&first);
     const std::size_t before = order.size();
-    QTimer::singleShot(5, [&] { ++handled; });
-    QTimer::singleShot(40, &loop, &QEventLoop::quit);
-    ASSERT_TRUE(runUntil(4));
-    EXPECT_EQ(order.size(), before);
+    timers.SetIdleWatch(&last, [&] {
+        armNext(4);
+        if (handled == 4) loop.quit();
+    });
+    bound.start(30000);
+    loop.exec();
+    timers.KillIdleWatch(&last);
+    ASSERT_EQ(handled, 4);
+    ASSERT_EQ(order.size(), before + 1);
+    EXPECT_EQ(order.back(), "handler 4");
 }
 
 TEST(Hooks, MessageBoxesAndLogLinesReachTheUi) {
