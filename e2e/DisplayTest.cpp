@@ -86,19 +86,23 @@ TEST_F(Display, ThePhaseViewDrawsTheStationAtEveryPointItTaps) {
     click(scopeControl(dd::frScopeMode).then(dd::chkScopeMode(2)));
     const char* names[] = {"display-phase-if-in", "display-phase-pre-demod", "display-phase-post-demod",
                            "display-phase-af-out"};
+    const auto traced = [&](const Picture& p) {
+        return pixelsOf(p,
+                        ui::DesignPath(design::stackedPanels(kElektorPanel).picScopeContainer)
+                            .then(dd::picScopeArea)
+                            .then(dd::picScope),
+                        kTraceColour);
+    };
     for (int source = 0; source < 4; ++source) {
         click(scopeControl(dd::optSpectrumSource(source)));
-        // A frame or two of each: every one shows the trace, none a bare graticule.
-        for (int frame = 0; frame < 2; ++frame) {
-            const Picture p = photograph(*main_, names[source]);
-            EXPECT_GE(pixelsOf(p,
-                               ui::DesignPath(design::stackedPanels(kElektorPanel).picScopeContainer)
-                                   .then(dd::picScopeArea)
-                                   .then(dd::picScope),
-                               kTraceColour),
-                      40u)
-                << names[source] << ": the phase view shows no trace";
-        }
+        // The new tap's first frame comes with the next block, which a loaded machine delivers late; the
+        // frames after it each show the trace, none a bare graticule.
+        EXPECT_GE(
+            traced(photographWhen(*main_, names[source], [&](const Picture& p) { return traced(p) >= 40; })),
+            40u)
+            << names[source] << ": the phase view shows no trace";
+        EXPECT_GE(traced(photograph(*main_, names[source])), 40u)
+            << names[source] << ": the phase view shows no trace in the next frame";
     }
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 }
@@ -113,12 +117,8 @@ TEST_F(Display, OffDarkensTheSMeter) {
     };
     EXPECT_GE(lit(photograph(*main_, "display-smeter-on")), 100u) << "the station does not light the meter";
     ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, design::kPowerOff));
-    // The station goes on playing into the antenna: only the power decides. A loaded machine paints
-    // the window a while after the click was handled.
-    const auto painted = std::chrono::steady_clock::now() + kBound;
-    while (!picturesPowerOff(screen().capture(*main_)) && std::chrono::steady_clock::now() < painted)
-        std::this_thread::sleep_for(100ms);
-    const Picture off = photograph(*main_, "display-smeter-off");
+    // The station goes on playing into the antenna: only the power decides.
+    const Picture off = photographWhen(*main_, "display-smeter-off", picturesPowerOff);
     ASSERT_TRUE(picturesPowerOff(off));
     EXPECT_EQ(lit(off), 0u) << "the S-meter stays lit after Off";
     ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, design::kPowerOn));

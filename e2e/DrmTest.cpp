@@ -297,15 +297,9 @@ TEST_F(Drm, TheDecodersMainWindowTakesTheStyleChosenForIt) {
         EXPECT_TRUE(waitUntilUnseen(standIn.main)) << "the decoder's main window stayed on the screen";
         EXPECT_TRUE(viewable(standIn.dialog));
         moveAsideAllBut(main->id); // the dialog opened over the power buttons
-        // "&Close" may come while the DRM click's handler still pumps, which does not take it; the user
-        // clicks it again.
-        EXPECT_TRUE(clickPower(screen(), *main, sandbox, design::kPowerOff));
-        std::optional<int> status;
-        for (int i = 0; i < 5 && !status; ++i) {
-            clickControl(screen(), *main, design::powerButton(design::kPowerClose));
-            status = program.waitForEnd(5s);
-        }
-        ASSERT_TRUE(status) << "the program did not end after \"&Close\"";
+        std::string why;
+        const auto status = offAndClose(screen(), *main, sandbox, program, &why);
+        ASSERT_TRUE(status) << "the program did not end after \"&Close\": " << why;
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
         EXPECT_EQ(sandbox.dialogs(), std::vector<std::string>{});
     }
@@ -376,15 +370,9 @@ TEST_F(Drm, ADecoderThatShowsNothingAndNeverEndsEndsWithDrmAndWithTheReceiver) {
     ASSERT_TRUE(chooseDrmAgain(screen(), *main_, sandbox_, other))
         << "choosing DRM again never ran the start";
     ASSERT_TRUE(waitForStart(2)) << "the second decoder did not start";
-    EXPECT_TRUE(clickPower(screen(), *main_, sandbox_, design::kPowerOff));
-    std::optional<int> status;
-    // "&Close" may come while the DRM click's handler still pumps, which does not take it; the user clicks
-    // it again.
-    for (int i = 0; i < 5 && !status; ++i) {
-        clickControl(screen(), *main_, design::powerButton(design::kPowerClose));
-        status = program->waitForEnd(5s);
-    }
-    ASSERT_TRUE(status) << "the program did not end after \"&Close\"";
+    std::string why;
+    const auto status = offAndClose(screen(), *main_, sandbox_, *program, &why);
+    ASSERT_TRUE(status) << "the program did not end after \"&Close\": " << why;
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
     EXPECT_TRUE(waitForEnd(started[1])) << "the decoder outlived the receiver";
     EXPECT_EQ(sandbox_.dialogs(), std::vector<std::string>{});

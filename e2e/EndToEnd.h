@@ -58,6 +58,16 @@ protected:
         return p;
     }
 
+    // As photograph, once a capture shows what the test waits for: a loaded machine paints a change a
+    // while after the program has handled it, or draws a display's next frame late.
+    template <class Shows>
+    Picture photographWhen(const WindowOnScreen& w, const std::string& name, Shows shows) {
+        const auto bound = std::chrono::steady_clock::now() + kBound;
+        while (!shows(screen().capture(w)) && std::chrono::steady_clock::now() < bound)
+            std::this_thread::sleep_for(100ms);
+        return photograph(w, name);
+    }
+
     // The toolkit paints a moment after a window changes, later on a busy machine: the picture is the
     // window's once it has held still between captures; a window that never does (a running display) is
     // taken as it is at the bound.

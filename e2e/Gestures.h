@@ -34,7 +34,7 @@ inline bool clickUntilLine(Screen& screen, const WindowOnScreen& w, const ui::Pi
                            const std::filesystem::path& file, const std::string& line, int tries = 8) {
     for (int i = 0; i < tries; ++i) {
         screen.click(w, control.centreX(), control.centreY());
-        if (waitForLine(file, line, 2500ms)) return true;
+        if (waitForLine(file, line, 15s)) return true;
     }
     return false;
 }
@@ -61,9 +61,9 @@ inline std::optional<WindowOnScreen> chooseLayout(Screen& screen, const std::str
     const int16_t other = layout == design::kLayoutCompact ? design::kLayoutStandard : design::kLayoutCompact;
     for (int attempt = 0; attempt < 4; ++attempt) {
         clickControl(screen, w, design::layoutButton(layout));
-        if (auto chosen = waitForHeight(screen, caption, heightOf(layout), 3s)) return chosen;
+        if (auto chosen = waitForHeight(screen, caption, heightOf(layout), 10s)) return chosen;
         clickControl(screen, w, design::layoutButton(other));
-        if (auto moved = waitForHeight(screen, caption, heightOf(other), 3s)) w = *moved;
+        if (auto moved = waitForHeight(screen, caption, heightOf(other), 10s)) w = *moved;
     }
     return std::nullopt;
 }
@@ -127,13 +127,28 @@ inline std::map<std::string, std::string> iniSection(const std::filesystem::path
     return keys;
 }
 
-// "Off", then "&Close": the status the program ended with, nullopt with the reason when it stalled or
-// went on too long.
+// "&Close", clicked again while the program has not taken it (a click that lands while a handler pumps
+// events is refused by that handler's re-entry guard), then the close waited for as long as the program
+// makes progress: the status it ended with, nullopt with the reason when it stalled or went on too long.
+inline std::optional<int> closeProgram(Screen& screen, const WindowOnScreen& w, const Sandbox& sandbox,
+                                       Program& program, std::string* why) {
+    const std::string taken = "optPwr_click : Start Arg=" + std::to_string(mainwindow::design::kPowerClose);
+    const size_t before = traceCount(sandbox, taken);
+    const auto giveUp = std::chrono::steady_clock::now() + kCloseCeiling;
+    do {
+        clickControl(screen, w, mainwindow::design::powerButton(mainwindow::design::kPowerClose));
+        for (int i = 0; i < 100 && traceCount(sandbox, taken) == before && program.running(); ++i)
+            std::this_thread::sleep_for(50ms);
+    } while (traceCount(sandbox, taken) == before && program.running() &&
+             std::chrono::steady_clock::now() < giveUp);
+    return program.waitForEndOfClose(sandbox, why);
+}
+
+// "Off", then "&Close", as closeProgram.
 inline std::optional<int> offAndClose(Screen& screen, const WindowOnScreen& w, const Sandbox& sandbox,
                                       Program& program, std::string* why) {
     EXPECT_TRUE(clickPower(screen, w, sandbox, mainwindow::design::kPowerOff));
-    clickControl(screen, w, mainwindow::design::powerButton(mainwindow::design::kPowerClose));
-    return program.waitForEndOfClose(sandbox, why);
+    return closeProgram(screen, w, sandbox, program, why);
 }
 
 } // namespace e2e

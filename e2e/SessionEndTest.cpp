@@ -68,7 +68,7 @@ TEST_F(ProgramAtSessionEnd, EachSignalInsideASlowedBlockEndsTheProgramAfterTheBl
             // Blocks flow for a while before the session ends (the first start of a run is the slowest).
             std::this_thread::sleep_for(2s);
             ::kill(program->pid(), signal);
-            const auto status = program->waitForEnd(60s);
+            const auto status = program->waitForEndOfClose(sandbox_);
             ASSERT_TRUE(status) << "the program did not end";
             EXPECT_TRUE(endedWith(status, 0)) << "wait status " << *status << "; stderr:\n"
                                               << readFile(sandbox_.root() / "stderr");
@@ -97,7 +97,7 @@ TEST_F(ProgramAtSessionEnd, ASignalWhileARecordClickWaitsInItsErrorWindowEndsThe
     const auto error = screen().waitFor("Recording File Error", kBound);
     ASSERT_TRUE(error) << "the error window never showed";
     ::kill(program->pid(), SIGTERM);
-    const auto status = program->waitForEnd(60s);
+    const auto status = program->waitForEndOfClose(sandbox_);
     ASSERT_TRUE(status) << "the program did not end";
     EXPECT_TRUE(endedWith(status, 0)) << "wait status " << *status << "; stderr:\n"
                                       << readFile(sandbox_.root() / "stderr");
@@ -115,7 +115,7 @@ TEST_F(ProgramAtSessionEnd, TheFirstStartsBoxesAreAnsweredAndTheProgramEndsSavin
     ASSERT_TRUE(box) << "no box showed; stderr:\n" << readFile(sandbox_.root() / "stderr");
     photograph(*box, "session-end-first-start-box");
     ::kill(program.pid(), SIGTERM);
-    const auto status = program.waitForEnd(60s);
+    const auto status = program.waitForEndOfClose(sandbox_);
     ASSERT_TRUE(status) << "the program did not end after SIGTERM with its boxes up";
     EXPECT_TRUE(endedWith(status, 0)) << "wait status " << *status;
     // Both boxes' questions reach the trace: the one up, answered by the session's end, and the one after.
@@ -136,12 +136,12 @@ TEST_F(ProgramAtSessionEnd, ASecondInstancesBoxEndsAtTheFirstSignal) {
     Program second(sandbox_, {});
     ASSERT_TRUE(waitForBox(screen())) << "the second instance showed no box";
     ::kill(second.pid(), SIGTERM);
-    const auto status = second.waitForEnd(30s);
+    const auto status = second.waitForEndOfClose(sandbox_);
     ASSERT_TRUE(status) << "one signal did not end the second instance";
     EXPECT_TRUE(endedWith(status, 1)) << "wait status " << *status;
     EXPECT_TRUE(first->running());
     ::kill(first->pid(), SIGTERM);
-    EXPECT_TRUE(endedWith(first->waitForEnd(60s), 0));
+    EXPECT_TRUE(endedWith(first->waitForEndOfClose(sandbox_), 0));
 }
 
 // The settings file read-only at the close: "&Close" shows the failure once, naming the file; at a
@@ -168,7 +168,7 @@ TEST_F(ProgramAtSessionEnd, ASettingsFileThatCannotBeSavedIsToldInABoxAtCloseAnd
         std::string why;
         if (bySignal) {
             ::kill(program->pid(), SIGTERM);
-            status = program->waitForEnd(60s);
+            status = program->waitForEndOfClose(sandbox_);
         } else {
             status = offAndClose(screen(), *main_, sandbox_, *program, &why);
         }

@@ -212,7 +212,7 @@ protected:
     // The picture once the readout shows the text (a tuning shows at the next tick of the tuning timer),
     // or the last one after the bound.
     Picture lookFor(const std::string& readout) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + kBound;
         for (;;) {
             Picture p = look();
             if (readoutOf(p) == readout || std::chrono::steady_clock::now() > deadline) return p;
@@ -410,7 +410,10 @@ TEST_F(Tuning, TheDialAfterWheelNotchesAndAKeyOnHoverTuneByTheirStepsAndAreHeard
     sandbox_.writeSettings(testBandSettings());
     auto program = startLoaded();
     ASSERT_TRUE(main_);
+    // As a user does, the preset is clicked once the sub-band shows: a click while the sub-band's handler
+    // still runs would be undone by the rest of it.
     click(subBand40m());
+    lookFor(readoutText(kSoftRockLoHz));
     click(preset(1));
     ASSERT_EQ(readoutOf(lookFor(readoutText(kBelowHz))), readoutText(kBelowHz));
     std::vector<Outcome> outcomes;
@@ -450,6 +453,7 @@ TEST_F(Tuning, APresetChosenWhileOffAfterARestartIsHeardWhereTheReadoutSays) {
         auto program = startLoaded();
         ASSERT_TRUE(main_);
         click(subBand40m());
+        lookFor(readoutText(kSoftRockLoHz));
         click(preset(0));
         lookFor(readoutText(kAboveHz));
         std::string why;
@@ -514,40 +518,58 @@ TEST_F(Tuning, TheRitAndIfShiftKnobsMoveWhatAModelWithItsOwnVfoControlHears) {
     click(md::modeButton(fd::kModeUSB));
     click(md::agcSwitch()); // levels compare without the AGC
     click(ifFilterFrame().then(fd::chkIFFilter));
-    const auto pitch = [&](const std::string& when) {
+    // The tone and its level at 1 kHz once two pieces in a row agree and show what is expected: a loaded
+    // machine handles a knob a while after it was turned.
+    struct Pitch {
+        ToneReading tone;
+        double audioDb = 0;
+    };
+    const auto pitch = [&](const std::string& when, const std::function<bool(const Pitch&)>& expected) {
         const ToneSource station(servers_->folder(), 11'000, kToneAmplitude);
-        std::optional<double> last;
+        std::optional<Pitch> last;
+        const auto reading = [](const Sound& s) {
+            return Pitch{measureTone(s.left), toneLevelDb(s.left, kAudioHz)};
+        };
         const auto settled = [&](const Sound& s) {
-            const double hz = measureTone(s.left).hz;
-            const bool same = last && std::abs(*last - hz) < 5;
-            last = hz;
+            const Pitch now = reading(s);
+            const bool same = last && std::abs(last->tone.hz - now.tone.hz) < 5 &&
+                              std::abs(last->audioDb - now.audioDb) < 1.0 && expected(now);
+            last = now;
             return same;
         };
         std::this_thread::sleep_for(1s);
-        const Sound s = listenUntil(servers_->folder(), "out", settled, kPiece, kSettle);
-        const ToneReading r = measureTone(s.left);
-        std::printf("%-28s %6.0f Hz %6.1f dB (1 kHz %6.1f dB)\n", when.c_str(), r.hz, r.levelDb,
-                    toneLevelDb(s.left, kAudioHz));
-        return std::pair{r, toneLevelDb(s.left, kAudioHz)};
+        const Pitch r = reading(listenUntil(servers_->folder(), "out", settled, kPiece, kSettle));
+        std::printf("%-28s %6.0f Hz %6.1f dB (1 kHz %6.1f dB)\n", when.c_str(), r.tone.hz, r.tone.levelDb,
+                    r.audioDb);
+        return r;
+    };
+    const auto at = [](double hz) {
+        return [hz](const Pitch& p) { return std::abs(p.tone.hz - hz) <= kToneToleranceHz; };
     };
 
-    const auto [tuned, inBand] = pitch("tuned");
-    EXPECT_NEAR(tuned.hz, kAudioHz, kToneToleranceHz);
+    EXPECT_NEAR(pitch("tuned", at(kAudioHz)).tone.hz, kAudioHz, kToneToleranceHz);
     // Five notches of 20 Hz: the receiver listens 100 Hz higher, so the station sounds 100 Hz lower.
     wheelControl(screen(), *main_, ritKnob(), 5);
     photograph(*main_, "tuning-rit");
-    EXPECT_NEAR(pitch("RIT five notches up").first.hz, kAudioHz - 100, kToneToleranceHz);
+    EXPECT_NEAR(pitch("RIT five notches up", at(kAudioHz - 100)).tone.hz, kAudioHz - 100, kToneToleranceHz);
     click(ritKnob(), 3); // the right button resets it
-    EXPECT_NEAR(pitch("RIT reset").first.hz, kAudioHz, kToneToleranceHz);
+    // The level in the pass band, heard after the clicks above, which the program handles in turn.
+    const Pitch reset = pitch("RIT reset", at(kAudioHz));
+    EXPECT_NEAR(reset.tone.hz, kAudioHz, kToneToleranceHz);
+    const double inBand = reset.audioDb;
 
     // Sixty notches of 20 Hz move the IF filter's pass band 1200 Hz up, above the station; reset, it
     // takes the station in again.
     const ui::DesignPath ifShift = ifFilterFrame().then(fd::lblIFShift);
     wheelControl(screen(), *main_, ifShift, 60);
     photograph(*main_, "tuning-if-shift");
-    EXPECT_LE(pitch("IF shift sixty notches up").second, inBand - 20);
+    EXPECT_LE(
+        pitch("IF shift sixty notches up", [&](const Pitch& p) { return p.audioDb <= inBand - 20; }).audioDb,
+        inBand - 20);
     click(ifShift, 3);
-    EXPECT_NEAR(pitch("IF shift reset").second, inBand, 3);
+    EXPECT_NEAR(
+        pitch("IF shift reset", [&](const Pitch& p) { return std::abs(p.audioDb - inBand) <= 3; }).audioDb,
+        inBand, 3);
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 }
 

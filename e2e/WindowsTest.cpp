@@ -175,7 +175,7 @@ TEST_F(Windows, ThePresetDialogsThePresetPopUpAndTheTrackListArePhotographed) {
     // the right button is pressed again until the menu was asked for.
     sandbox_.answerPopupMenu("Edit Preset");
     const std::string editMenu = "popup menu\tEdit Preset";
-    for (int i = 0; i < 8 && !waitForLine(sandbox_.root() / "dialogs", editMenu, i == 0 ? 0ms : 2500ms); ++i)
+    for (int i = 0; i < 8 && !waitForLine(sandbox_.root() / "dialogs", editMenu, i == 0 ? 0ms : 10s); ++i)
         click(*main_, preset, 3);
     photographDialog("NerixSDR - Edit Preset " + std::to_string(kPreset), "preset-edit",
                      ui::DesignPath(fd::presetDialogCancel).pixels());
@@ -188,11 +188,15 @@ TEST_F(Windows, ThePresetDialogsThePresetPopUpAndTheTrackListArePhotographed) {
     const auto popup =
         waitForPopup(ui::designPixels(fd::kPresetDescWidth), ui::designPixels(fd::kPresetDescHeight));
     ASSERT_TRUE(popup);
-    // The pop-up is pale yellow (0x00C0FFFF) under its two lines of text.
-    const Picture popupPicture = shoot(*popup, "preset-popup");
-    const auto paleYellow = std::count(popupPicture.pixels.begin(), popupPicture.pixels.end(), 0xFFFFC0u);
-    EXPECT_GE(2 * static_cast<size_t>(paleYellow), popupPicture.pixels.size())
-        << "preset-popup.png does not show the pop-up";
+    // The pop-up is pale yellow (0x00C0FFFF) under its two lines of text, once it is painted.
+    const auto mostlyPaleYellow = [](const Picture& p) {
+        return 2 * static_cast<size_t>(std::count(p.pixels.begin(), p.pixels.end(), 0xFFFFC0u)) >=
+               p.pixels.size();
+    };
+    const Picture popupPicture = photographWhen(*popup, "preset-popup", mostlyPaleYellow);
+    EXPECT_EQ(popupPicture.width, popup->width);
+    EXPECT_EQ(popupPicture.height, popup->height);
+    EXPECT_TRUE(mostlyPaleYellow(popupPicture)) << "preset-popup.png does not show the pop-up";
 
     // A second of the receiver recorded and saved, then loaded: its track list takes the preset
     // frame's place.

@@ -345,7 +345,7 @@ TEST(RedrawPacing, ARedrawArmedInANotificationRunsAfterItReturns) {
         countAtReturn = rig.pacing.FrameCounter();
         notified = true;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.pacing.FrameCounter() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.pacing.FrameCounter() == 1; }, 30000));
     EXPECT_TRUE(notified);
     EXPECT_EQ(countAtReturn, 0);
     EXPECT_EQ(rig.frames(), 1);

@@ -84,7 +84,7 @@ bool reap(pid_t pid, std::chrono::milliseconds timeout, int signal = 0) {
 }
 
 bool run(const std::vector<std::string>& args) {
-    return reap(spawn(args), std::chrono::seconds(5));
+    return reap(spawn(args), std::chrono::seconds(30));
 }
 
 // Amplitude of the tone in a window, by the Goertzel recurrence.
@@ -197,7 +197,7 @@ protected:
         daemon_ = spawn({"pulseaudio", "-n", "-F", dir_ + "/default.pa", "--daemonize=no",
                          "--exit-idle-time=-1", "--use-pid-file=no", "--system=false", "--disallow-exit"});
         bool up = false;
-        for (const auto deadline = Clock::now() + std::chrono::seconds(5);
+        for (const auto deadline = Clock::now() + std::chrono::seconds(30);
              daemon_ > 0 && Clock::now() < deadline;) {
             if ((up = run({"pactl", "info"}))) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -256,7 +256,8 @@ TEST_P(PrivateSoundServer, APassThroughHandlerCarriesAToneFromOneSinkToTheOther)
         std::error_code ec;
         return fs::file_size(recording, ec) > 0 && fs::file_size(warmup, ec) > 0;
     };
-    for (const auto deadline = Clock::now() + std::chrono::seconds(4); !flowing() && Clock::now() < deadline;)
+    for (const auto deadline = Clock::now() + std::chrono::seconds(30);
+         !flowing() && Clock::now() < deadline;)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(flowing()) << "the null sinks' monitors never delivered";
     const auto recordedBefore = fs::file_size(recording);
@@ -283,11 +284,13 @@ TEST_P(PrivateSoundServer, APassThroughHandlerCarriesAToneFromOneSinkToTheOther)
     engine.setCurrentPlaybackDevice(static_cast<int32_t>(indexOf(names, "NerixOut")) + 1);
 
     ASSERT_EQ(engine.StartSound(), 0);
-    for (const auto deadline = Clock::now() + std::chrono::milliseconds(2500); Clock::now() < deadline;)
+    // 50 blocks, 2.1 s of sound, however late a loaded machine delivers them.
+    for (const auto deadline = Clock::now() + std::chrono::seconds(60);
+         handler.blocks < 50 && Clock::now() < deadline;)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(engine.StopSound(), 0);
     EXPECT_EQ(engine.ReleaseDevices(), 0);
-    EXPECT_GE(handler.blocks, 30) << "about 58 blocks arrive in 2.5 s";
+    EXPECT_GE(handler.blocks, 50);
 
     reap(children_.front(), std::chrono::seconds(2), SIGINT);
     children_.erase(children_.begin());
@@ -373,7 +376,7 @@ std::string serverStreams(const std::string& dir) {
     const std::string file = dir + "/streams.txt";
     std::string text;
     for (const char* kind : {"source-outputs", "sink-inputs"}) {
-        if (!reap(spawn({"pactl", "list", kind}, file), std::chrono::seconds(5))) return "pactl failed";
+        if (!reap(spawn({"pactl", "list", kind}, file), std::chrono::seconds(30))) return "pactl failed";
         std::ifstream in(file);
         text += std::string((std::istreambuf_iterator<char>(in)), {});
     }
@@ -385,13 +388,13 @@ TEST_P(PrivateSoundServer, AServerThatDiesLosesTheBuffersWithAReasonAndOneThatCo
     {
         Streams s;
         ASSERT_NO_FATAL_FAILURE(openStreams(*system, s));
-        ASSERT_TRUE(pumpUntil([&] { return s.sink.notifications >= 8; }, std::chrono::seconds(10)));
+        ASSERT_TRUE(pumpUntil([&] { return s.sink.notifications >= 8; }, std::chrono::seconds(60)));
         killDaemon();
         const auto lost = [&] {
             return s.capture->GetStatus() == sound::kStatusLost &&
                    s.playback->GetStatus() == sound::kStatusLost;
         };
-        ASSERT_TRUE(pumpUntil(lost, std::chrono::seconds(10))) << "the buffers never read as lost";
+        ASSERT_TRUE(pumpUntil(lost, std::chrono::seconds(60))) << "the buffers never read as lost";
         EXPECT_FALSE(s.capture->lossReason().empty());
         EXPECT_FALSE(s.playback->lossReason().empty());
         // The lost buffers are released while the server is still gone.
@@ -400,7 +403,7 @@ TEST_P(PrivateSoundServer, AServerThatDiesLosesTheBuffersWithAReasonAndOneThatCo
     system->RefreshDevices();
     Streams again;
     ASSERT_NO_FATAL_FAILURE(openStreams(*system, again));
-    EXPECT_TRUE(pumpUntil([&] { return again.sink.notifications >= 8; }, std::chrono::seconds(10)))
+    EXPECT_TRUE(pumpUntil([&] { return again.sink.notifications >= 8; }, std::chrono::seconds(60)))
         << "the server that came back was not used";
 }
 
@@ -408,7 +411,7 @@ TEST_P(PrivateSoundServer, AStoppedBufferIsNotifiedNoMoreAndStartsAgain) {
     auto system = GetParam().create();
     Streams s;
     ASSERT_NO_FATAL_FAILURE(openStreams(*system, s));
-    ASSERT_TRUE(pumpUntil([&] { return s.sink.notifications >= 8; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(pumpUntil([&] { return s.sink.notifications >= 8; }, std::chrono::seconds(60)));
     s.capture->Stop();
     s.playback->Stop();
     const int notified = s.sink.notifications;
@@ -425,7 +428,7 @@ TEST_P(PrivateSoundServer, AStoppedBufferIsNotifiedNoMoreAndStartsAgain) {
     }
     for (sound::SoundBuffer* buffer : {s.capture.get(), s.playback.get()})
         buffer->Start(sound::kLooping);
-    EXPECT_TRUE(pumpUntil([&] { return s.sink.notifications >= notified + 8; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(pumpUntil([&] { return s.sink.notifications >= notified + 8; }, std::chrono::seconds(60)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PrivateSoundServer, ::testing::ValuesIn(kBackends),

@@ -99,7 +99,7 @@ public:
     std::optional<int> waitForEnd(std::chrono::milliseconds bound) { return child_->waitFor(bound); }
     // The wait status once it ended, waiting as long as it makes progress (see waitWhileProgressing);
     // nullopt with the reason otherwise.
-    std::optional<int> waitForEndOfClose(const Sandbox& sandbox, std::string* why);
+    std::optional<int> waitForEndOfClose(const Sandbox& sandbox, std::string* why = nullptr);
     // The window with the caption once it shows, waiting as long as the program makes progress;
     // nullopt with the reason when it stalls or ends first.
     std::optional<WindowOnScreen> waitForWindow(Screen& screen, const std::string& caption,

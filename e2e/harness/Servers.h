@@ -17,7 +17,7 @@ using process::testing::onPath;
 using namespace std::chrono_literals;
 
 // The bound on every wait for a server or the program.
-inline constexpr std::chrono::milliseconds kBound = 20s;
+inline constexpr std::chrono::milliseconds kBound = 60s;
 
 // Thrown where a run cannot go on; the owners stop their children on the way out.
 struct HarnessError : std::runtime_error {

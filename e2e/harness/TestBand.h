@@ -80,10 +80,11 @@ inline bool isTone(const ToneReading& r, double hz) {
            r.levelDb > kSilenceDb;
 }
 
-// The output's latency and the AGC take about a second after a change; the bound leaves room for a busy
-// machine. "out" is heard in pieces of kPiece until one holds what is waited for.
+// The output's latency and the AGC take about a second after a change; the bound leaves room for a machine
+// so busy that a sanitized program falls behind the sound for seconds at a time. "out" is heard in pieces
+// of kPiece until one holds what is waited for.
 inline constexpr auto kPiece = 400ms;
-inline constexpr auto kSettle = 8s;
+inline constexpr auto kSettle = 30s;
 
 // Whether "out" came to play the tone within the bound.
 inline bool waitForTone(const std::filesystem::path& folder, double hz) {

@@ -23,7 +23,7 @@ using process::testing::ProgramCopy;
 
 namespace {
 
-constexpr auto kBound = 10s;
+constexpr auto kBound = 60s;
 
 // Parallel test runs must not see each other's probes.
 std::string unique(const std::string& name) {

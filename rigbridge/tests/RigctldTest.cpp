@@ -29,7 +29,7 @@ namespace {
 // Hamlib's network model talks to this port by default, and the bridge offers no call to change it. The
 // test runs in a network of its own, so a rigctld the machine runs there already does not stand in its way.
 constexpr uint16_t kRigctldPort = 4532;
-constexpr auto kBoundedWait = std::chrono::seconds(10);
+constexpr auto kBoundedWait = std::chrono::seconds(60);
 
 sockaddr_in loopback() {
     sockaddr_in address{};

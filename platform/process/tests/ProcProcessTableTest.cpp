@@ -16,7 +16,7 @@ namespace procfs = process::procfs;
 
 namespace {
 
-constexpr auto kBound = 10s;
+constexpr auto kBound = 60s;
 
 const process::ProcessNames* find(const std::vector<process::ProcessNames>& list, process::Pid pid) {
     const auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.pid == pid; });

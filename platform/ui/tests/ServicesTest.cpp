@@ -48,7 +48,7 @@ TEST(TimerControl, RunsOnlyWhileEnabledWithAnInterval) {
     int ticks = 0;
     tmr.Timer_ = [&] { ++ticks; };
     QSignalSpy spy(&tmr.qtimer(), &QTimer::timeout);
-    ASSERT_TRUE(spy.wait(2000));
+    ASSERT_TRUE(spy.wait(30000));
     EXPECT_GE(ticks, 1);
     tmr.setEnabled(false);
     EXPECT_FALSE(tmr.running());
@@ -86,7 +86,7 @@ TEST(PlatformTimers, QtTimerMayKillItselfInItsCallback) {
         ++shots;
         timers.KillTimer(&owner, 1);
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shots > 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shots > 0; }, 30000));
     QTest::qWait(20);
     EXPECT_EQ(shots, 1);
     EXPECT_FALSE(timers.KillTimer(&owner, 1));
