@@ -45,6 +45,7 @@ int16_t ProcessWatch::IsProcessRunning(std::string_view exeName) const {
 void ProcessWatch::setTargetProcessId(int32_t pid) {
     targetPid_ = pid;
     styled_.clear();
+    styleSession_.reset();
     target_ = pid > 0 ? processes_.identify(pid) : std::nullopt;
 }
 
@@ -53,6 +54,7 @@ bool ProcessWatch::targetStillRuns() const {
 }
 
 void ProcessWatch::CloseProcessWindows() noexcept {
+    styleSession_.reset();
     try {
         if (!targetStillRuns()) return;
         const std::unique_ptr<process::WindowSession> session = windows_.open();
@@ -82,23 +84,27 @@ void ProcessWatch::CloseProcessWindows() noexcept {
 int32_t ProcessWatch::ApplyWindowStyle(int32_t style) noexcept {
     try {
         if (style != kWindowStyleMin && style != kWindowStyleHide) return 0;
-        if (!targetStillRuns()) return 0;
-        const std::unique_ptr<process::WindowSession> session = windows_.open();
-        if (!session) return 0;
+        if (!targetStillRuns()) {
+            styleSession_.reset();
+            return 0;
+        }
+        if (!styleSession_) styleSession_ = windows_.open();
+        if (!styleSession_) return 0;
         int32_t count = 0;
-        for (const process::TopLevelWindow& w : session->topLevelWindows()) {
+        for (const process::TopLevelWindow& w : styleSession_->topLevelWindows()) {
             if (w.pid != target_->pid || w.owned || !w.shown) continue;
             if (std::find(styled_.begin(), styled_.end(), w.id) != styled_.end()) continue;
             if (style == kWindowStyleMin)
-                session->iconify(w.id);
+                styleSession_->iconify(w.id);
             else
-                session->withdraw(w.id);
+                styleSession_->withdraw(w.id);
             styled_.push_back(w.id);
             ++count;
         }
         return count;
     } catch (const std::exception&) {
-        // The decoder runs on whatever its windows show.
+        // The decoder runs on whatever its windows show; a failed connection is not asked again.
+        styleSession_.reset();
         return 0;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,7 @@ public:
     // Gives every unowned window of the recorded decoder that shows, and was not given it before, the
     // window style chosen for the decoder; the number of windows it gave it now. A style of 0 (shown as
     // the decoder opens it) or one it does not know, an ended decoder and a missing window server give
-    // none.
+    // none. The window server connection is kept for the next call on the same decoder.
     int32_t ApplyWindowStyle(int32_t style) noexcept;
 
 private:
@@ -59,6 +60,9 @@ private:
     std::optional<process::ProcessIdentity> target_;
     // The decoder's windows given its style: one the user shows again keeps the user's choice.
     std::vector<process::WindowId> styled_;
+    // The start polls for the decoder's windows many times a second; a connection made for each poll
+    // costs round trips that a busy window server answers late.
+    std::unique_ptr<process::WindowSession> styleSession_;
 };
 
 } // namespace modIsProcessRunning

@@ -214,7 +214,15 @@ Program::~Program() {
 }
 
 std::optional<int> Program::waitForEndOfClose(const Sandbox& sandbox, std::string* why) {
-    return waitWhileProgressing(*child_, sandbox.traceFile(), why);
+    auto status = waitWhileProgressing(*child_, sandbox.traceFile(), why);
+    if (!status && why) {
+        // What the program did last tells where it is held.
+        const std::vector<std::string> trace = sandbox.trace();
+        *why += "; the trace's last lines:";
+        for (size_t i = trace.size() > 20 ? trace.size() - 20 : 0; i < trace.size(); ++i)
+            *why += "\n  " + trace[i];
+    }
+    return status;
 }
 
 ProgressWatch::ProgressWatch(pid_t pid, fs::path trace, std::chrono::milliseconds stall,

@@ -179,6 +179,21 @@ TEST_F(CloseProcessWindows, TheWindowStyleGoesToEachShownUnownedWindowOfTheDecod
         EXPECT_EQ(server.iconified, iconified);
         EXPECT_EQ(server.withdrawn, withdrawn);
         EXPECT_EQ(server.closeRequests, std::vector<process::WindowId>{});
+        // One connection serves the start's polls, and goes with the decoder.
+        EXPECT_LE(server.sessionsMade, 1);
+        w.CloseProcessWindows();
         EXPECT_EQ(server.sessionsOpen, 0);
     }
+}
+
+TEST_F(CloseProcessWindows, AConnectionThatFailedIsMadeAgainForTheNextPoll) {
+    windows.windows[1].shown = true; // 0x200, the decoder's
+    watch.setTargetProcessId(kDecoder);
+    windows.connectionBroken = true;
+    EXPECT_EQ(watch.ApplyWindowStyle(modIsProcessRunning::kWindowStyleMin), 0);
+    EXPECT_EQ(windows.sessionsOpen, 0);
+    windows.connectionBroken = false;
+    EXPECT_EQ(watch.ApplyWindowStyle(modIsProcessRunning::kWindowStyleMin), 1);
+    EXPECT_EQ(windows.iconified, std::vector<process::WindowId>{0x200});
+    EXPECT_EQ(windows.sessionsMade, 2);
 }

@@ -57,7 +57,8 @@ class WindowSession {
 public:
     virtual ~WindowSession() = default;
 
-    // The top-level client windows, hidden ones included, in the server's stacking order.
+    // The top-level client windows, hidden ones included, in the server's stacking order. Throws when
+    // the connection to the server has failed.
     virtual std::vector<TopLevelWindow> topLevelWindows() = 0;
     // Asks the window's client to close it; never waits for the client to answer.
     virtual void requestClose(WindowId window) = 0;

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <stdexcept>
 #include <string_view>
 
 #include <unistd.h>
@@ -49,19 +49,25 @@ public:
         xcb_disconnect(connection_);
     }
 
+    // Each step asks about all its windows before it reads the first answer: a few round trips in all,
+    // where one window at a time made a listing take seconds of a busy server's time.
     std::vector<TopLevelWindow> topLevelWindows() override {
-        std::vector<TopLevelWindow> windows;
+        std::vector<xcb_window_t> tops;
         for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection_)); screens.rem;
              xcb_screen_next(&screens)) {
-            for (const xcb_window_t child : children(screens.data->root)) {
-                std::vector<xcb_window_t> clients = clientWindows(child);
-                // Without a window manager (or for a withdrawn window) the root's child is the client.
-                if (clients.empty()) clients.push_back(child);
-                for (const xcb_window_t client : clients) {
-                    if (std::optional<TopLevelWindow> window = describe(client)) windows.push_back(*window);
-                }
-            }
+            for (const xcb_window_t child : children(screens.data->root))
+                tops.push_back(child);
         }
+        std::vector<std::vector<xcb_window_t>> clients = clientWindows(tops);
+        std::vector<xcb_window_t> described;
+        for (size_t i = 0; i < tops.size(); ++i) {
+            // Without a window manager (or for a withdrawn window) the root's child is the client.
+            if (clients[i].empty()) clients[i].push_back(tops[i]);
+            described.insert(described.end(), clients[i].begin(), clients[i].end());
+        }
+        std::vector<TopLevelWindow> windows = describe(described);
+        // A broken connection answers nothing, which must not read as a server without windows.
+        if (xcb_connection_has_error(connection_)) throw std::runtime_error("the window server went away");
         return windows;
     }
 
@@ -141,13 +147,6 @@ private:
         return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
-    // Errors come back as null replies: a window may go away while we look at it.
-    ReplyPtr<xcb_get_property_reply_t> property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
-                                                uint32_t longs) {
-        return ReplyPtr<xcb_get_property_reply_t>(xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, window, name, type, 0, longs), nullptr));
-    }
-
     std::vector<xcb_window_t> children(xcb_window_t window) {
         const ReplyPtr<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
@@ -156,54 +155,92 @@ private:
         return {first, first + xcb_query_tree_children_length(tree.get())};
     }
 
-    bool hasWmState(xcb_window_t window) {
-        const auto reply = property(window, wmState_, XCB_GET_PROPERTY_TYPE_ANY, 0);
-        return reply && reply->type != XCB_ATOM_NONE;
-    }
-
-    // The windows the window manager marked as clients (WM_STATE), searched breadth first as a frame
-    // may hold its client a few levels down.
-    std::vector<xcb_window_t> clientWindows(xcb_window_t topLevel) {
-        if (hasWmState(topLevel)) return {topLevel};
-        std::vector<xcb_window_t> clients;
-        std::deque<std::pair<xcb_window_t, int>> queue{{topLevel, 0}};
-        while (!queue.empty()) {
-            const auto [window, depth] = queue.front();
-            queue.pop_front();
-            if (depth >= kFrameDepth) continue;
-            for (const xcb_window_t child : children(window)) {
-                if (hasWmState(child)) {
-                    clients.push_back(child);
-                } else {
-                    queue.emplace_back(child, depth + 1);
+    // For each top-level window, the windows the window manager marked as clients (WM_STATE): the window
+    // itself, or, as a frame may hold its client a few levels down, those found breadth first below it.
+    std::vector<std::vector<xcb_window_t>> clientWindows(const std::vector<xcb_window_t>& tops) {
+        std::vector<std::vector<xcb_window_t>> clients(tops.size());
+        struct Place {
+            size_t top;
+            xcb_window_t window;
+        };
+        std::vector<Place> level;
+        for (size_t i = 0; i < tops.size(); ++i)
+            level.push_back({i, tops[i]});
+        for (int depth = 0; !level.empty(); ++depth) {
+            std::vector<xcb_get_property_cookie_t> states;
+            for (const Place& p : level)
+                states.push_back(
+                    xcb_get_property(connection_, 0, p.window, wmState_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
+            std::vector<Place> below;
+            for (size_t k = 0; k < level.size(); ++k) {
+                const ReplyPtr<xcb_get_property_reply_t> state(
+                    xcb_get_property_reply(connection_, states[k], nullptr));
+                if (state && state->type != XCB_ATOM_NONE) {
+                    clients[level[k].top].push_back(level[k].window);
+                } else if (depth < kFrameDepth) {
+                    below.push_back(level[k]);
                 }
             }
+            std::vector<xcb_query_tree_cookie_t> trees;
+            for (const Place& p : below)
+                trees.push_back(xcb_query_tree(connection_, p.window));
+            std::vector<Place> next;
+            for (size_t k = 0; k < below.size(); ++k) {
+                const ReplyPtr<xcb_query_tree_reply_t> tree(
+                    xcb_query_tree_reply(connection_, trees[k], nullptr));
+                if (!tree) continue; // gone meanwhile
+                const xcb_window_t* first = xcb_query_tree_children(tree.get());
+                for (int c = 0; c < xcb_query_tree_children_length(tree.get()); ++c)
+                    next.push_back({below[k].top, first[c]});
+            }
+            level = std::move(next);
         }
         return clients;
     }
 
-    std::optional<TopLevelWindow> describe(xcb_window_t window) {
-        const auto pid = property(window, netWmPid_, XCB_ATOM_CARDINAL, 1);
-        const auto machine = property(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_GET_PROPERTY_TYPE_ANY, 64);
-        const auto transientFor = property(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
-        const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-            connection_, xcb_get_window_attributes(connection_, window), nullptr));
-        if (!pid || !machine || !transientFor || !attributes) return std::nullopt; // gone meanwhile
+    std::vector<TopLevelWindow> describe(const std::vector<xcb_window_t>& windows) {
+        struct Asked {
+            xcb_get_property_cookie_t pid, machine, transientFor;
+            xcb_get_window_attributes_cookie_t attributes;
+        };
+        std::vector<Asked> asked;
+        for (const xcb_window_t w : windows) {
+            asked.push_back(
+                {xcb_get_property(connection_, 0, w, netWmPid_, XCB_ATOM_CARDINAL, 0, 1),
+                 xcb_get_property(connection_, 0, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                  64),
+                 xcb_get_property(connection_, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+                 xcb_get_window_attributes(connection_, w)});
+        }
+        std::vector<TopLevelWindow> described;
+        for (size_t k = 0; k < windows.size(); ++k) {
+            // Errors come back as null replies: a window may go away while we look at it.
+            const ReplyPtr<xcb_get_property_reply_t> pid(
+                xcb_get_property_reply(connection_, asked[k].pid, nullptr));
+            const ReplyPtr<xcb_get_property_reply_t> machine(
+                xcb_get_property_reply(connection_, asked[k].machine, nullptr));
+            const ReplyPtr<xcb_get_property_reply_t> transientFor(
+                xcb_get_property_reply(connection_, asked[k].transientFor, nullptr));
+            const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+                xcb_get_window_attributes_reply(connection_, asked[k].attributes, nullptr));
+            if (!pid || !machine || !transientFor || !attributes) continue; // gone meanwhile
 
-        TopLevelWindow result{.id = window};
-        result.shown = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        if (pid->format == 32 && xcb_get_property_value_length(pid.get()) == 4) {
-            uint32_t value = 0;
-            std::memcpy(&value, xcb_get_property_value(pid.get()), sizeof value);
-            // A pid from another machine on the same display names nothing here.
-            if (value <= INT32_MAX && isLocal(*machine)) result.pid = static_cast<Pid>(value);
+            TopLevelWindow result{.id = windows[k]};
+            result.shown = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            if (pid->format == 32 && xcb_get_property_value_length(pid.get()) == 4) {
+                uint32_t value = 0;
+                std::memcpy(&value, xcb_get_property_value(pid.get()), sizeof value);
+                // A pid from another machine on the same display names nothing here.
+                if (value <= INT32_MAX && isLocal(*machine)) result.pid = static_cast<Pid>(value);
+            }
+            if (transientFor->format == 32 && xcb_get_property_value_length(transientFor.get()) == 4) {
+                xcb_window_t owner = XCB_WINDOW_NONE;
+                std::memcpy(&owner, xcb_get_property_value(transientFor.get()), sizeof owner);
+                result.owned = owner != XCB_WINDOW_NONE;
+            }
+            described.push_back(result);
         }
-        if (transientFor->format == 32 && xcb_get_property_value_length(transientFor.get()) == 4) {
-            xcb_window_t owner = XCB_WINDOW_NONE;
-            std::memcpy(&owner, xcb_get_property_value(transientFor.get()), sizeof owner);
-            result.owned = owner != XCB_WINDOW_NONE;
-        }
-        return result;
+        return described;
     }
 
     bool isLocal(const xcb_get_property_reply_t& machine) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/process/ProcessSystem.h"
@@ -57,10 +58,13 @@ public:
     bool serverPresent = true;
     std::vector<WindowId> closeRequests; // in the order they were made
     std::vector<WindowId> iconified, withdrawn;
-    int sessionsOpen = 0;
+    int sessionsOpen = 0, sessionsMade = 0;
+    // The connection fails under every open session: listing throws, as the real one does.
+    bool connectionBroken = false;
 
     std::unique_ptr<WindowSession> open() override {
         if (!serverPresent) return nullptr;
+        ++sessionsMade;
         return std::make_unique<Session>(*this);
     }
 
@@ -69,7 +73,10 @@ private:
     public:
         explicit Session(FakeWindowSystem& system) : system_(system) { ++system_.sessionsOpen; }
         ~Session() override { --system_.sessionsOpen; }
-        std::vector<TopLevelWindow> topLevelWindows() override { return system_.windows; }
+        std::vector<TopLevelWindow> topLevelWindows() override {
+            if (system_.connectionBroken) throw std::runtime_error("connection broken");
+            return system_.windows;
+        }
         void requestClose(WindowId window) override { system_.closeRequests.push_back(window); }
         void iconify(WindowId window) override { system_.iconified.push_back(window); }
         void withdraw(WindowId window) override { system_.withdrawn.push_back(window); }
