@@ -401,8 +401,9 @@ TEST_F(Drm, AScriptDecoderThatStaysIsStartedOnceOverTwoRuns) {
     const fs::path decoder = sandbox_.root() / "stubborn" / "dream";
     const fs::path pids = sandbox_.root() / "stubborn-pids";
     fs::create_directories(decoder.parent_path());
-    writeFile(decoder,
-              "#!/bin/sh\ntrap '' TERM\necho $$ >> '" + pids.string() + "'\nwhile :; do sleep 1; done\n");
+    // It runs while the test does, even one that is killed, and not longer.
+    writeFile(decoder, "#!/bin/sh\ntrap '' TERM\necho $$ >> '" + pids.string() + "'\nwhile kill -0 " +
+                           std::to_string(::getpid()) + "; do sleep 1; done\n");
     fs::permissions(decoder, fs::perms::owner_all);
     struct Started {
         fs::path pids;
@@ -423,15 +424,12 @@ TEST_F(Drm, AScriptDecoderThatStaysIsStartedOnceOverTwoRuns) {
         return std::count_if(trace.begin(), trace.end(),
                              [&](const std::string& line) { return line.starts_with(startLine); });
     };
-    // "&Close" may come while a mode click's handler still pumps, which does not take it; the user clicks
-    // it again.
-    const auto offAndClose = [&](Program& program) {
-        EXPECT_TRUE(clickPower(screen(), *main_, sandbox_, design::kPowerOff));
-        std::optional<int> status;
-        for (int i = 0; i < 5 && !status; ++i) {
-            clickControl(screen(), *main_, design::powerButton(design::kPowerClose));
-            status = program.waitForEnd(5s);
-        }
+    // The close box, which a mode click's handler still running puts off until it returns.
+    const auto close = [&](Program& program) {
+        screen().closeBox(*main_);
+        std::string why;
+        const std::optional<int> status = program.waitForEndOfClose(sandbox_, &why);
+        EXPECT_TRUE(status) << why;
         return status;
     };
 
@@ -448,8 +446,8 @@ TEST_F(Drm, AScriptDecoderThatStaysIsStartedOnceOverTwoRuns) {
     ASSERT_TRUE(chooseDrmAgain(screen(), *main_, sandbox_, kModeLSB))
         << "choosing DRM again never ran the start";
     EXPECT_EQ(traceCount(sandbox_, runningLine), 1u);
-    auto status = offAndClose(*program);
-    ASSERT_TRUE(status) << "the first run did not end after \"&Close\"";
+    auto status = close(*program);
+    ASSERT_TRUE(status) << "the first run did not end after its close";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
 
     program = start();
@@ -460,8 +458,8 @@ TEST_F(Drm, AScriptDecoderThatStaysIsStartedOnceOverTwoRuns) {
         << "choosing DRM never ran the start";
     EXPECT_EQ(traceCount(sandbox_, runningLine), 1u);
     EXPECT_EQ(startsTraced(), 0);
-    status = offAndClose(*program);
-    ASSERT_TRUE(status) << "the second run did not end after \"&Close\"";
+    status = close(*program);
+    ASSERT_TRUE(status) << "the second run did not end after its close";
 
     EXPECT_EQ(fileLines(pids).size(), 1u) << "decoders started: " << fileLines(pids).size();
     EXPECT_EQ(::kill(decoderPid, 0), 0) << "the decoder was ended harder than asked";
