@@ -50,7 +50,6 @@ std::optional<std::string> DllPlanLibrary::exportWisdom() {
 }
 
 std::vector<int32_t> DllPlanLibrary::plannedSizes() {
-    dll_.MeasureRealFFT_S.get(); // bound here, so a measuring thread only calls it
     std::vector<int32_t> sizes(32);
     const int32_t count = dll_.PlannedRealFFTSizes_S(sizes.data(), static_cast<int32_t>(sizes.size()));
     sizes.resize(static_cast<std::size_t>(std::clamp<int32_t>(count, 0, static_cast<int32_t>(sizes.size()))));
@@ -59,11 +58,6 @@ std::vector<int32_t> DllPlanLibrary::plannedSizes() {
 
 bool DllPlanLibrary::measure(int32_t points) {
     return dll_.MeasureRealFFT_S(points) == 1;
-}
-
-FFTWisdom::~FFTWisdom() {
-    stop();
-    if (measuring_.joinable()) measuring_.join();
 }
 
 std::string FFTWisdom::defaultFile() {
@@ -86,28 +80,14 @@ bool FFTWisdom::load() {
 }
 
 int32_t FFTWisdom::measure() {
-    int32_t measured = 0;
-    for (const int32_t points : library_.plannedSizes()) {
-        if (stop_) break;
-        if (library_.measure(points)) ++measured;
-    }
-    return measured;
+    return measure(library_.plannedSizes());
 }
 
-void FFTWisdom::measureInBackground(std::function<void()> done) {
-    if (measuring_.joinable()) return;
-    std::vector<int32_t> sizes = library_.plannedSizes();
-    measuring_ = std::thread([this, sizes = std::move(sizes), done = std::move(done)] {
-        try {
-            for (const int32_t points : sizes) {
-                if (stop_) return;
-                library_.measure(points);
-            }
-            if (done) done();
-        } catch (...) {
-            // A library that cannot measure leaves its plans as they are; nothing may leave the thread.
-        }
-    });
+int32_t FFTWisdom::measure(const std::vector<int32_t>& sizes) {
+    int32_t measured = 0;
+    for (const int32_t points : sizes)
+        if (library_.measure(points)) ++measured;
+    return measured;
 }
 
 FFTWisdom::SaveStatus FFTWisdom::save() {

@@ -1,6 +1,7 @@
 // The DRM decoder as the receiver starts and closes it, with a stand-in decoder: a script that writes down
-// its arguments and becomes the process-watch tests' probe, which shows windows on the run's X server; and
-// a decoder that shows nothing and never ends, which does not outlive the receiver.
+// its arguments and becomes the process-watch tests' probe, which shows windows on the run's X server; a
+// decoder that shows nothing and never ends, which does not outlive the receiver; and a script that takes
+// no notice of SIGTERM, never started twice.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -90,7 +91,8 @@ bool waitUntilEnded(pid_t pid) {
     return true;
 }
 
-// Waits within the bound until the trace holds n decoder starts.
+// Waits within the bound until the trace holds n runs of the decoder's start, whether it started one or
+// found one running.
 bool waitForStarts(const Sandbox& sandbox, size_t n, std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     for (;;) {
@@ -104,13 +106,15 @@ bool waitForStarts(const Sandbox& sandbox, size_t n, std::chrono::milliseconds b
     }
 }
 
-// Chooses DRM until the trace holds the decoder's second start: a click that lands while the last mode
-// click's handler still runs is ignored, and the user goes through the other mode and chooses again.
-bool chooseDrmAgain(Screen& screen, const WindowOnScreen& w, const Sandbox& sandbox, int16_t other) {
+// Chooses DRM until the trace holds the decoder's start the nth time in this run: a click that lands while
+// the last mode click's handler still runs is ignored, and the user goes through the other mode and
+// chooses again.
+bool chooseDrmAgain(Screen& screen, const WindowOnScreen& w, const Sandbox& sandbox, int16_t other,
+                    size_t n = 2) {
     const auto enterBy = std::chrono::steady_clock::now() + kBound;
     for (;;) {
         clickControl(screen, w, design::modeButton(kModeDRM));
-        if (waitForStarts(sandbox, 2, 3s)) return true;
+        if (waitForStarts(sandbox, n, 3s)) return true;
         if (std::chrono::steady_clock::now() > enterBy) return false;
         clickControl(screen, w, design::modeButton(other));
     }
@@ -375,6 +379,78 @@ TEST_F(Drm, ADecoderThatShowsNothingAndNeverEndsEndsWithDrmAndWithTheReceiver) {
     ASSERT_TRUE(status) << "the program did not end after \"&Close\": " << why;
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
     EXPECT_TRUE(waitForEnd(started[1])) << "the decoder outlived the receiver";
+    EXPECT_EQ(sandbox_.dialogs(), std::vector<std::string>{});
+}
+
+// A decoder that is a shell script taking no notice of SIGTERM: the shell runs it under the script's
+// name. Leaving DRM and the close ask it to end and it stays; while it runs, choosing DRM again, in the
+// same run or the next, starts no other, and nothing ends it harder.
+TEST_F(Drm, AScriptDecoderThatStaysIsStartedOnceOverTwoRuns) {
+    const fs::path decoder = sandbox_.root() / "stubborn" / "dream";
+    const fs::path pids = sandbox_.root() / "stubborn-pids";
+    fs::create_directories(decoder.parent_path());
+    // It runs while the test does, even one that is killed, and not longer.
+    writeFile(decoder, "#!/bin/sh\ntrap '' TERM\necho $$ >> '" + pids.string() + "'\nwhile kill -0 " +
+                           std::to_string(::getpid()) + "; do sleep 1; done\n");
+    fs::permissions(decoder, fs::perms::owner_all);
+    struct Started {
+        fs::path pids;
+        ~Started() {
+            for (const std::string& p : fileLines(pids))
+                ::kill(std::stoi(p), SIGKILL);
+        }
+    } started{pids};
+    sandbox_.writeSettings(
+        softRockSettings(true, "DRM.RunDreamOnDRM=True\r\nDRM.PathToDream=" + decoder.string() +
+                                   "\r\nDRM.DreamCloseOnModeChange=True\r\n"
+                                   "DRM.DreamCloseOnExit=True\r\n"));
+    const std::string startLine = "frmMain.RunDREAM: " + decoder.string();
+    const std::string runningLine =
+        "frmMain.RunDREAM: a process named DREAM.exe runs already, so no decoder is started";
+    const auto startsTraced = [&] {
+        const auto trace = sandbox_.trace();
+        return std::count_if(trace.begin(), trace.end(),
+                             [&](const std::string& line) { return line.starts_with(startLine); });
+    };
+    // The close box, which a mode click's handler still running puts off until it returns.
+    const auto close = [&](Program& program) {
+        screen().closeBox(*main_);
+        std::string why;
+        const std::optional<int> status = program.waitForEndOfClose(sandbox_, &why);
+        EXPECT_TRUE(status) << why;
+        return status;
+    };
+
+    auto program = start();
+    ASSERT_TRUE(main_);
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    clickControl(screen(), *main_, design::modeButton(kModeDRM));
+    ASSERT_TRUE(waitForStarts(sandbox_, 1, kBound)) << "choosing DRM never ran the start";
+    ASSERT_EQ(startsTraced(), 1);
+    ASSERT_TRUE(waitForFile(pids)) << "the decoder did not start";
+    const pid_t decoderPid = std::stoi(fileLines(pids)[0]);
+    // Leaving DRM asks it to end, which it ignores; DRM again finds it running.
+    clickControl(screen(), *main_, design::modeButton(kModeLSB));
+    ASSERT_TRUE(chooseDrmAgain(screen(), *main_, sandbox_, kModeLSB))
+        << "choosing DRM again never ran the start";
+    EXPECT_EQ(traceCount(sandbox_, runningLine), 1u);
+    auto status = close(*program);
+    ASSERT_TRUE(status) << "the first run did not end after its close";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+
+    program = start();
+    ASSERT_TRUE(main_);
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    // The run may come up in DRM, as the last one ended, and find the decoder at once.
+    ASSERT_TRUE(chooseDrmAgain(screen(), *main_, sandbox_, kModeLSB, 1))
+        << "choosing DRM never ran the start";
+    EXPECT_EQ(traceCount(sandbox_, runningLine), 1u);
+    EXPECT_EQ(startsTraced(), 0);
+    status = close(*program);
+    ASSERT_TRUE(status) << "the second run did not end after its close";
+
+    EXPECT_EQ(fileLines(pids).size(), 1u) << "decoders started: " << fileLines(pids).size();
+    EXPECT_EQ(::kill(decoderPid, 0), 0) << "the decoder was ended harder than asked";
     EXPECT_EQ(sandbox_.dialogs(), std::vector<std::string>{});
 }
 

@@ -36,8 +36,11 @@ int16_t ProcessWatch::IsProcessRunning(std::string_view exeName) const {
     if (!list) return -1;
     for (const process::ProcessNames& p : *list) {
         // The executable's own name, or the name it was started under when the executable cannot be
-        // read (another user's process) or is an interpreter.
-        if (sameName(p.exeName, exeName) || sameName(p.commandName, exeName)) return 1;
+        // read (another user's process); for a script, both are its interpreter's, and the script's is
+        // what was started.
+        if (sameName(p.exeName, exeName) || sameName(p.commandName, exeName) ||
+            sameName(p.scriptName, exeName))
+            return 1;
     }
     return 0;
 }

@@ -27,8 +27,8 @@ public:
                  std::chrono::milliseconds closeGrace = kCloseGrace);
 
     // 1 when a process of that executable file name runs, 0 when none does, -1 when the process list
-    // is unavailable. Letter case does not count, nor a trailing ".exe" on either side; a name with a
-    // folder in it never matches.
+    // is unavailable. A "#!" script's interpreter runs under the script's name too. Letter case does not
+    // count, nor a trailing ".exe" on either side; a name with a folder in it never matches.
     int16_t IsProcessRunning(std::string_view exeName) const;
 
     // 0 until the main window records a started decoder.

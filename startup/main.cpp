@@ -14,6 +14,7 @@
 #include "platform/parport/PpdevParallelPort.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProcProcessTable.h"
+#include "platform/process/ProgramLauncher.h"
 #include "platform/process/X11WindowSystem.h"
 #include "platform/profile/FileSettingsStore.h"
 #include "platform/profile/ProgramFolder.h"
@@ -32,6 +33,7 @@
 #include "startup/Application.h"
 #include "startup/RecordedDialogService.h"
 #include "startup/SessionEnd.h"
+#include "startup/WisdomMeasurer.h"
 #include "startup/frmSupervisor.h"
 
 namespace {
@@ -128,6 +130,8 @@ int run(Application& app, frmSupervisor::Environment env) {
     Nerix::DllPlanLibrary planLibrary(app.NerixLibrary);
     Nerix::FFTWisdom wisdom(planLibrary, Nerix::FFTWisdom::defaultFile());
     runtime::resumeNext([&] { wisdom.load(); });
+    process::SpawnLauncher launcher;
+    startup::WisdomMeasurer measurer(launcher, *app.Processes, startup::WisdomMeasurer::besideExecutable());
 
     frmSupervisor supervisor(app, std::move(env));
     supervisor.Load();
@@ -137,14 +141,11 @@ int run(Application& app, frmSupervisor::Environment env) {
     } else {
         // The session ended before the main window was there to be closed.
         if (runtime::sessionEnding() && app.MainWindow) app.MainWindow->close();
-        // Measured once the window is up, so no start waits for FFTW's timing, and saved from this thread,
-        // which makes every other plan.
-        runtime::resumeNext([&] {
-            wisdom.measureInBackground([&app, &wisdom] {
-                app.Posted.post([&wisdom] { runtime::resumeNext([&wisdom] { wisdom.save(); }); });
-            });
-        });
+        // Measured once the window is up, so no start waits for FFTW's timing.
+        runtime::resumeNext([&] { measurer.start(wisdom.file(), planLibrary.plannedSizes()); });
         result = QApplication::exec();
+        // The measuring goes while the rest of the close runs.
+        measurer.end();
     }
     // The main window goes before what it uses; the rest goes with the application object, the
     // settings store last, which writes what the shutdown saved.

@@ -1,10 +1,9 @@
-// FFTW wisdom: where it is kept, when it is read and written, measuring away from the caller, and the
-// library's measured plans taking over while transforms run. A binary of its own: measuring leaves
-// wisdom in FFTW, which would give the other tests' later plans in the same process other rounding.
+// FFTW wisdom: where it is kept, when it is read and written, what is measured, and the library's measured
+// plans taking over while transforms run. A binary of its own: measuring leaves wisdom in FFTW, which would
+// give the other tests' later plans in the same process other rounding.
+#include <atomic>
 #include <chrono>
 #include <complex>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "dsp/testing/DspFixture.h"
@@ -24,18 +23,15 @@ using SaveStatus = FFTWisdom::SaveStatus;
 
 constexpr auto kCeiling = std::chrono::seconds(120);
 
-// A library that records what it is asked; measure() may be held until the test lets it go.
+// A library that records what it is asked; it cannot measure the size failing.
 struct FakeLibrary final : Nerix::PlanLibrary {
     std::optional<std::string> wisdom = "(fftw-3.3.10 fftwf_wisdom #x1\n  (a 1)\n  (b 2)\n)\n";
     bool refuse = false;
     std::vector<int32_t> sizes{256, 4096};
+    int32_t failing = 0;
 
-    std::mutex mutex;
-    std::condition_variable changed;
     std::vector<std::string> imported;
     std::vector<int32_t> measured;
-    std::vector<std::thread::id> measuredOn;
-    bool hold = false, holding = false;
 
     bool importWisdom(const std::string& text) override {
         imported.push_back(text);
@@ -44,19 +40,8 @@ struct FakeLibrary final : Nerix::PlanLibrary {
     std::optional<std::string> exportWisdom() override { return wisdom; }
     std::vector<int32_t> plannedSizes() override { return sizes; }
     bool measure(int32_t points) override {
-        std::unique_lock lock(mutex);
-        holding = true;
-        changed.notify_all();
-        changed.wait_for(lock, kCeiling, [&] { return !hold; });
-        holding = false;
         measured.push_back(points);
-        measuredOn.push_back(std::this_thread::get_id());
-        changed.notify_all();
-        return true;
-    }
-    template <class Predicate> bool waitFor(Predicate done) {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, kCeiling, done);
+        return points != failing;
     }
 };
 
@@ -116,39 +101,18 @@ TEST(FFTWisdomFile, ThatCannotBeWrittenIsLeftWithATraceLine) {
     EXPECT_EQ(nothing.save(), SaveStatus::NotSaved);
 }
 
-TEST(FFTWisdomMeasuring, MeasuresEveryPlannedSizeAwayFromTheCallerAndThenSaysSo) {
+TEST(FFTWisdomMeasuring, MeasuresThePlannedSizesOrThoseGivenAndCountsWhatTheLibraryMeasured) {
     FakeLibrary library;
     FFTWisdom wisdom(library, "unused");
-    std::thread::id doneOn;
-    wisdom.measureInBackground([&] {
-        std::lock_guard lock(library.mutex);
-        doneOn = std::this_thread::get_id();
-        library.changed.notify_all();
-    });
-    ASSERT_TRUE(library.waitFor([&] { return doneOn != std::thread::id{}; }));
+    EXPECT_EQ(wisdom.measure(), 2);
     EXPECT_EQ(library.measured, library.sizes);
-    for (const std::thread::id on : library.measuredOn)
-        EXPECT_NE(on, std::this_thread::get_id());
-    EXPECT_EQ(doneOn, library.measuredOn.back());
-}
-
-TEST(FFTWisdomMeasuring, StopsAfterTheSizeInHandWithoutSayingItIsDone) {
-    FakeLibrary library;
-    library.hold = true;
-    bool done = false;
-    {
-        FFTWisdom wisdom(library, "unused");
-        wisdom.measureInBackground([&] { done = true; });
-        ASSERT_TRUE(library.waitFor([&] { return library.holding; }));
-        wisdom.stop();
-        {
-            std::lock_guard lock(library.mutex);
-            library.hold = false;
-            library.changed.notify_all();
-        }
-    } // waits for the thread
-    EXPECT_EQ(library.measured, std::vector<int32_t>{256});
-    EXPECT_FALSE(done);
+    library.measured.clear();
+    EXPECT_EQ(wisdom.measure({512, 8192, 64}), 3);
+    EXPECT_EQ(library.measured, (std::vector<int32_t>{512, 8192, 64}));
+    library.measured.clear();
+    library.failing = 8192;
+    EXPECT_EQ(wisdom.measure({512, 8192}), 1);
+    EXPECT_EQ(wisdom.measure(std::vector<int32_t>{}), 0);
 }
 
 // The library's own measuring, while this thread keeps transforming and filtering with the plans of that
@@ -196,7 +160,7 @@ TEST(MeasuredPlans, TakeOverFromTheEstimatedOnesWhileTransformsRun) {
             ASSERT_NEAR(block[size_t(k)], reference[size_t(k)], 1e-5) << when << " " << k;
     };
 
-    libs.nerix.MeasureRealFFT_S.get(); // bound on this thread, as the wisdom's measuring binds it
+    libs.nerix.MeasureRealFFT_S.get(); // bound here, so the measuring thread only calls it
     std::atomic<int32_t> measured{-1};
     std::thread measuring([&] { measured = libs.nerix.MeasureRealFFT_S(kN); });
     const auto start = std::chrono::steady_clock::now();

@@ -28,6 +28,18 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
+// The window's caption, UTF-8 where it gives one; nothing when it has none.
+Reply<xcb_get_property_reply_t> caption(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmName,
+                                        xcb_atom_t utf8) {
+    auto name =
+        reply(xcb_get_property_reply(c, xcb_get_property(c, 0, window, netWmName, utf8, 0, 256), nullptr));
+    if (!name || xcb_get_property_value_length(name.get()) == 0)
+        name = reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr));
+    if (name && xcb_get_property_value_length(name.get()) == 0) name.reset();
+    return name;
+}
+
 // A connection of its own, for a conversation whose events must not mix with the screen's.
 std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> ownConnection() {
     return {xcb_connect(nullptr, nullptr), &xcb_disconnect};
@@ -70,6 +82,7 @@ Screen::Screen(const std::string& display) : c_(xcb_connect(display.c_str(), nul
     utf8_ = atom(c_, "UTF8_STRING");
     wmProtocols_ = atom(c_, "WM_PROTOCOLS");
     wmDeleteWindow_ = atom(c_, "WM_DELETE_WINDOW");
+    wmState_ = atom(c_, "WM_STATE");
     auto version = reply(xcb_test_get_version_reply(c_, xcb_test_get_version(c_, 2, 2), nullptr));
     if (!version) throw HarnessError("the X server has no XTEST extension");
 }
@@ -98,18 +111,20 @@ std::vector<WindowOnScreen> Screen::topLevels(bool popups) {
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
             (attributes->override_redirect != 0) != popups)
             continue;
-        auto name = reply(
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, kids[i], netWmName_, utf8_, 0, 256), nullptr));
-        if (!name || xcb_get_property_value_length(name.get()) == 0)
-            name = reply(xcb_get_property_reply(
-                c_, xcb_get_property(c_, 0, kids[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-                nullptr));
-        auto geometry = reply(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, kids[i]), nullptr));
-        auto place = reply(xcb_translate_coordinates_reply(
-            c_, xcb_translate_coordinates(c_, kids[i], root_, 0, 0), nullptr));
+        xcb_window_t id = kids[i];
+        auto name = caption(c_, id, netWmName_, utf8_);
+        // Under a window manager the root holds its frames, each with the client inside.
+        if (!name && !popups)
+            if (const xcb_window_t client = clientIn(id)) {
+                id = client;
+                name = caption(c_, id, netWmName_, utf8_);
+            }
+        auto geometry = reply(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, id), nullptr));
+        auto place = reply(
+            xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, id, root_, 0, 0), nullptr));
         if (!geometry || !place) continue;
         WindowOnScreen w;
-        w.id = kids[i];
+        w.id = id;
         w.x = place->dst_x;
         w.y = place->dst_y;
         w.width = geometry->width;
@@ -120,6 +135,22 @@ std::vector<WindowOnScreen> Screen::topLevels(bool popups) {
         found.push_back(std::move(w));
     }
     return found;
+}
+
+bool Screen::managed(xcb_window_t window) {
+    auto state = reply(xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, window, wmState_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+    return state && state->type != XCB_ATOM_NONE;
+}
+
+xcb_window_t Screen::clientIn(xcb_window_t frame) {
+    if (managed(frame)) return frame;
+    auto tree = reply(xcb_query_tree_reply(c_, xcb_query_tree(c_, frame), nullptr));
+    if (!tree) return XCB_WINDOW_NONE;
+    const xcb_window_t* kids = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        if (const xcb_window_t client = clientIn(kids[i])) return client;
+    return XCB_WINDOW_NONE;
 }
 
 std::optional<WindowOnScreen> Screen::find(const std::string& caption) {

@@ -37,7 +37,8 @@ public:
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
-    // The viewable top-level windows, in stacking order (topmost last).
+    // The viewable top-level windows, in stacking order (topmost last); under a window manager, the
+    // clients in its frames.
     std::vector<WindowOnScreen> windows();
     // The viewable popups (tool tips, menus and the like, which no window manager would frame), in
     // stacking order.
@@ -79,10 +80,14 @@ public:
 private:
     xcb_keycode_t keycode(uint32_t keysym);
     std::vector<WindowOnScreen> topLevels(bool popups);
+    // Whether a window manager has marked the window as its client (WM_STATE).
+    bool managed(xcb_window_t window);
+    // The client a manager's frame holds; none when no window under it is a client.
+    xcb_window_t clientIn(xcb_window_t frame);
 
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
-    xcb_atom_t netWmName_ = 0, utf8_ = 0, wmProtocols_ = 0, wmDeleteWindow_ = 0;
+    xcb_atom_t netWmName_ = 0, utf8_ = 0, wmProtocols_ = 0, wmDeleteWindow_ = 0, wmState_ = 0;
 };
 
 // Keysyms the tests press.

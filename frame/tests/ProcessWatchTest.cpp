@@ -9,32 +9,36 @@ using modIsProcessRunning::ProcessWatch;
 using process::testing::FakeProcessTable;
 using process::testing::FakeWindowSystem;
 
-TEST(IsProcessRunning, MatchesEitherNameWithoutRegardToCaseOrExe) {
+TEST(IsProcessRunning, MatchesAnyNameWithoutRegardToCaseOrExe) {
     const struct {
         std::string exeName;
         std::string commandName;
+        std::string scriptName;
         std::string asked;
         int16_t result;
     } cases[] = {
-        {"DREAM.exe", "DREAM.exe", "DREAM.exe", 1},
-        {"DREAM.exe", "", "dream.exe", 1},
-        {"dream", "dream", "DREAM.exe", 1}, // the Linux build has no ".exe"
-        {"Dream.EXE", "", "dream", 1},
-        {"", "DREAM.exe", "Dream.exe", 1}, // another user's process: only its command line is readable
-        {"python3", "dream", "DREAM.exe", 1},
-        {"dreamer", "dreamer", "DREAM.exe", 0},
-        {"dream.exe.bak", "", "dream", 0},
-        {"DREAM.exe", "DREAM.exe", "/opt/dream/DREAM.exe", 0}, // no folder is stripped
-        {"DREAM.exe", "DREAM.exe", "", 0},
-        {"", "", "", 0},
-        {".exe", "", "", 0},
+        {"DREAM.exe", "DREAM.exe", "", "DREAM.exe", 1},
+        {"DREAM.exe", "", "", "dream.exe", 1},
+        {"dream", "dream", "", "DREAM.exe", 1}, // the Linux build has no ".exe"
+        {"Dream.EXE", "", "", "dream", 1},
+        {"", "DREAM.exe", "", "Dream.exe", 1}, // another user's process: only its command line is readable
+        {"python3", "dream", "", "DREAM.exe", 1},
+        {"dash", "sh", "DREAM.exe", "DREAM.exe", 1}, // a script: its interpreter runs under both other names
+        {"python3.11", "python3", "Dream", "DREAM.exe", 1},
+        {"dash", "sh", "dreamer", "DREAM.exe", 0},
+        {"dreamer", "dreamer", "", "DREAM.exe", 0},
+        {"dream.exe.bak", "", "", "dream", 0},
+        {"DREAM.exe", "DREAM.exe", "DREAM.exe", "/opt/dream/DREAM.exe", 0}, // no folder is stripped
+        {"DREAM.exe", "DREAM.exe", "", "", 0},
+        {"", "", "", "", 0},
+        {".exe", "", "", "", 0},
     };
     for (const auto& c : cases) {
         FakeProcessTable table;
         FakeWindowSystem windows;
-        table.processes = {{{1, "init", "init"}, 1}, {{4242, c.exeName, c.commandName}, 7}};
+        table.processes = {{{1, "init", "init", ""}, 1}, {{4242, c.exeName, c.commandName, c.scriptName}, 7}};
         EXPECT_EQ(ProcessWatch(table, windows).IsProcessRunning(c.asked), c.result)
-            << c.exeName << " / " << c.commandName << " asked as " << c.asked;
+            << c.exeName << " / " << c.commandName << " / " << c.scriptName << " asked as " << c.asked;
     }
 }
 
@@ -43,7 +47,7 @@ TEST(IsProcessRunning, NoneRunningIsZeroTwoCopiesAreOneNoListIsMinusOne) {
     FakeWindowSystem windows;
     ProcessWatch watch(table, windows);
     EXPECT_EQ(watch.IsProcessRunning("DREAM.exe"), 0);
-    table.processes = {{{10, "DREAM.exe", "DREAM.exe"}, 1}, {{11, "DREAM.exe", "DREAM.exe"}, 2}};
+    table.processes = {{{10, "DREAM.exe", "DREAM.exe", ""}, 1}, {{11, "DREAM.exe", "DREAM.exe", ""}, 2}};
     EXPECT_EQ(watch.IsProcessRunning("DREAM.exe"), 1);
     table.listAvailable = false;
     EXPECT_EQ(watch.IsProcessRunning("DREAM.exe"), -1);
@@ -55,7 +59,7 @@ protected:
     static constexpr process::Pid kOther = 501;
 
     CloseProcessWindows() {
-        table.processes = {{{kDecoder, "dream", "dream"}, 1000}, {{kOther, "editor", "editor"}, 900}};
+        table.processes = {{{kDecoder, "dream", "dream", ""}, 1000}, {{kOther, "editor", "editor", ""}, 900}};
         // Stacking order: hidden ones and dialogs in between, another program's windows around them.
         windows.windows = {
             {.id = 0x100, .pid = kOther},
@@ -130,7 +134,7 @@ TEST_F(CloseProcessWindows, AReusedPidGetsNothing) {
 TEST_F(CloseProcessWindows, ADecoderThatEndedBeforeItWasRecordedGetsNothing) {
     table.processes.erase(table.processes.begin());
     watch.setTargetProcessId(kDecoder);
-    table.processes.push_back({{kDecoder, "other", "other"}, 3000});
+    table.processes.push_back({{kDecoder, "other", "other", ""}, 3000});
     watch.CloseProcessWindows();
     EXPECT_TRUE(windows.closeRequests.empty());
 }

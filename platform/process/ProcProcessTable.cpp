@@ -7,10 +7,12 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -64,6 +66,52 @@ std::string_view fileName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// The kernel reads no more of a script than this to find its "#!" line.
+constexpr size_t kScriptHeadBytes = 256;
+
+std::optional<std::string> firstLineOfRegularFile(const std::string& path) {
+    // Another program's arguments may name a device or a pipe, whose opening could block or act: only a
+    // regular file is opened.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    char head[kScriptHeadBytes];
+    ssize_t n = 0;
+    do {
+        n = ::read(fd.get(), head, sizeof head);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return std::nullopt;
+    const std::string_view text(head, static_cast<size_t>(n));
+    return std::string(text.substr(0, text.find('\n')));
+}
+
+// The NUL-separated words of a /proc/<pid>/cmdline.
+std::vector<std::string_view> commandWords(std::string_view cmdline) {
+    std::vector<std::string_view> words;
+    while (!cmdline.empty()) {
+        const size_t end = std::min(cmdline.find('\0'), cmdline.size());
+        words.push_back(cmdline.substr(0, end));
+        cmdline.remove_prefix(std::min(end + 1, cmdline.size()));
+    }
+    return words;
+}
+
+// Whether a "#!" line names the interpreter among its words: the interpreter itself, or the program env
+// is to run.
+bool namesInterpreter(std::string_view line, std::string_view interpreter) {
+    if (!line.starts_with("#!")) return false;
+    line.remove_prefix(2);
+    for (;;) {
+        const size_t begin = line.find_first_not_of(" \t");
+        if (begin == std::string_view::npos) return false;
+        line.remove_prefix(begin);
+        const size_t end = std::min(line.find_first_of(" \t"), line.size());
+        if (fileName(line.substr(0, end)) == interpreter) return true;
+        line.remove_prefix(end);
+    }
+}
+
 std::optional<Pid> parsePid(std::string_view text) {
     Pid pid = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), pid);
@@ -108,6 +156,19 @@ std::string commandFileName(std::string_view cmdline) {
     return std::string(fileName(cmdline.substr(0, cmdline.find('\0'))));
 }
 
+std::string scriptFileName(std::string_view cmdline, const FirstLineReader& firstLine) {
+    const std::vector<std::string_view> words = commandWords(cmdline);
+    if (words.size() < 2) return {};
+    const std::string_view interpreter = fileName(words[0]);
+    if (interpreter.empty()) return {};
+    for (size_t i = 1; i < std::min<size_t>(words.size(), 3); ++i) {
+        if (words[i].empty()) continue;
+        const std::optional<std::string> line = firstLine(std::string(words[i]));
+        if (line && namesInterpreter(*line, interpreter)) return std::string(fileName(words[i]));
+    }
+    return {};
+}
+
 } // namespace procfs
 
 ProcProcessTable::ProcProcessTable(std::string procRoot) : root_(std::move(procRoot)) {}
@@ -126,8 +187,13 @@ std::optional<std::vector<ProcessNames>> ProcProcessTable::list() const {
         if (!pid) continue;
         const std::string folder = root_ + '/' + entry->d_name;
         // The exe link is readable only for our own processes; the command line is readable for all.
+        const std::string cmdline = readFile(folder + "/cmdline").value_or(std::string{});
+        // A relative script path was the process's own: its working folder's.
+        const auto firstLine = [&folder](const std::string& word) {
+            return firstLineOfRegularFile(word.front() == '/' ? word : folder + "/cwd/" + word);
+        };
         processes.push_back({*pid, procfs::exeFileName(readLink(folder + "/exe")),
-                             procfs::commandFileName(readFile(folder + "/cmdline").value_or(std::string{}))});
+                             procfs::commandFileName(cmdline), procfs::scriptFileName(cmdline, firstLine)});
     }
     ::closedir(dir);
     return processes;

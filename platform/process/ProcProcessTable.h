@@ -1,6 +1,7 @@
 // The process list and process identities read from /proc, and SIGTERM that cannot hit a reused pid.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,13 @@ std::optional<uint64_t> parseStartTime(std::string_view statLine);
 std::string exeFileName(std::string_view linkTarget);
 // The file name of the first word (argv[0]) of the NUL-separated /proc/<pid>/cmdline.
 std::string commandFileName(std::string_view cmdline);
+// The first line of a regular file named by a word of a command line; nullopt for anything else.
+using FirstLineReader = std::function<std::optional<std::string>(const std::string& word)>;
+// The file name of the script the command line's interpreter runs: the kernel starts a "#!" script as its
+// interpreter, then the line's one argument when it has one, then the script's path. So the script is the
+// second or third word, and its own "#!" line names the interpreter (argv[0]'s file name, which env has
+// put in place of itself). Empty when neither word is such a script.
+std::string scriptFileName(std::string_view cmdline, const FirstLineReader& firstLine);
 
 } // namespace procfs
 

@@ -20,11 +20,14 @@ struct ProcessIdentity {
     bool operator==(const ProcessIdentity&) const = default;
 };
 
-// The two names a process is known by; either may be empty when it cannot be read.
+// The names a process is known by; any may be empty when it cannot be read.
 struct ProcessNames {
     Pid pid = 0;
     std::string exeName;     // file name of the running executable
     std::string commandName; // file name of the first word of the command line
+    // File name of the "#!" script the process's interpreter was started for; empty when it runs none.
+    // The two above are then the interpreter's.
+    std::string scriptName;
 };
 
 class ProcessTable {

@@ -62,8 +62,8 @@ TEST(InstalledProgram, RunsOnTheLibrariesAndBandPlansInstalledBesideIt) {
         ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     }
     const fs::path bin = fs::canonical(prefix + "/bin");
-    for (const char* library : {"libnerix.so", "libnsp.so", "librigbridge.so"})
-        EXPECT_TRUE(fs::exists(bin / library)) << library;
+    for (const char* file : {"libnerix.so", "libnsp.so", "librigbridge.so", "nerix_fft_wisdom"})
+        EXPECT_TRUE(fs::exists(bin / file)) << file;
 
     fs::create_directories(root.file("run"));
     ::chmod(root.file("run").c_str(), 0700);

@@ -299,7 +299,8 @@ TEST(Supervisor, WatchdogEndsOnceTheMainWindowIsGoneClosingTheDecoderOnlyWhenSet
         h.folder.write("Amateur.bpl", "");
         constexpr process::Pid kDecoder = 4242;
         h.processes->processes = {
-            {.names = {.pid = kDecoder, .exeName = "dream", .commandName = "dream"}, .startTime = 77}};
+            {.names = {.pid = kDecoder, .exeName = "dream", .commandName = "dream", .scriptName = ""},
+             .startTime = 77}};
         h.windowSystem->windows = {{.id = 0x10, .pid = kDecoder},
                                    {.id = 0x11, .pid = kDecoder, .owned = true}};
         h.app.ProcessWatch->setTargetProcessId(kDecoder);
@@ -364,7 +365,8 @@ TEST(Supervisor, WatchdogClosesNothingWhenTheDecodersPidNowNamesAnotherProgram) 
     h.folder.write("Amateur.bpl", "");
     constexpr process::Pid kPid = 4242;
     h.processes->processes = {
-        {.names = {.pid = kPid, .exeName = "dream", .commandName = "dream"}, .startTime = 77}};
+        {.names = {.pid = kPid, .exeName = "dream", .commandName = "dream", .scriptName = ""},
+         .startTime = 77}};
     h.windowSystem->windows = {{.id = 0x10, .pid = kPid}};
     h.app.ProcessWatch->setTargetProcessId(kPid);
     h.processes->processes[0].startTime = 99; // the decoder ended and its pid was reused

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "platform/process/ProcProcessTable.h"
 #include "platform/process/testing/ChildProcess.h"
@@ -51,6 +54,38 @@ TEST(ProcNames, AreTheBareFileNamesOfTheExecutableAndOfArgvZero) {
     EXPECT_EQ(procfs::commandFileName(""), "");
 }
 
+TEST(ProcNames, AScriptIsTheSecondOrThirdWordWhoseOwnLineNamesTheInterpreter) {
+    using namespace std::string_literals;
+    const std::map<std::string, std::string> files = {
+        {"/opt/dec/DREAM.exe", "#!/bin/sh"},
+        {"/opt/My Decoder/dream", "#! /bin/bash -e"},
+        {"/home/u/dream.py", "#!/usr/bin/env python3"},
+        {"/opt/dec/notes", "dream"},
+    };
+    const procfs::FirstLineReader firstLine = [&](const std::string& word) -> std::optional<std::string> {
+        const auto it = files.find(word);
+        if (it == files.end()) return std::nullopt;
+        return it->second;
+    };
+    const struct {
+        std::string cmdline;
+        std::string script;
+    } cases[] = {
+        {"/bin/sh\0/opt/dec/DREAM.exe\0-M\0000\0"s, "DREAM.exe"},
+        {"/bin/bash\0-e\0/opt/My Decoder/dream\0"s, "dream"}, // the line's argument comes first
+        {"python3\0/home/u/dream.py\0"s, "dream.py"},         // env ran the program its line names
+        {"vim\0/opt/dec/DREAM.exe\0"s, ""},                   // a program that only reads the script
+        {"/bin/bash\0/opt/dec/DREAM.exe\0"s, ""},             // its line names another interpreter
+        {"/bin/sh\0/opt/dec/notes\0"s, ""},                   // no "#!" line
+        {"/bin/sh\0-e\0-x\0/opt/dec/DREAM.exe\0"s, ""},       // never where the kernel puts a script
+        {"/bin/sh\0/opt/dec/missing\0"s, ""},
+        {"/bin/sh\0"s, ""},
+        {""s, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(procfs::scriptFileName(c.cmdline, firstLine), c.script) << c.cmdline;
+}
+
 TEST(ProcProcessTable, ListIsUnavailableWithoutAProcessFolder) {
     EXPECT_FALSE(ProcProcessTable("/nonexistent-proc-folder").list().has_value());
 }
@@ -75,6 +110,28 @@ TEST(ProcProcessTable, ListsAChildUnderItsFileNameAndArgvZeroUntilItIsReaped) {
     ASSERT_TRUE(child.waitFor(kBound).has_value());
     EXPECT_EQ(find(table.list().value(), child.pid()), nullptr);
     EXPECT_FALSE(table.identify(child.pid()).has_value());
+}
+
+TEST(ProcProcessTable, ListsAScriptUnderItsOwnNameBesideItsInterpreters) {
+    ProgramCopy interpreter(NERIX_PROCESS_PROBE, "probe");
+    const std::filesystem::path script =
+        std::filesystem::path(interpreter.path()).parent_path() / "Decoder Script";
+    // The probe idles as the script's interpreter, with the line's argument.
+    std::ofstream(script) << "#!" << interpreter.path() << " idle\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    ChildProcess child(script.string(), {script.string(), "-M", "0"});
+    ASSERT_EQ(child.readLine(kBound), "ready");
+
+    const auto running = ProcProcessTable().list();
+    ASSERT_TRUE(running.has_value());
+    const process::ProcessNames* names = find(*running, child.pid());
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->exeName, "probe");
+    EXPECT_EQ(names->commandName, "probe");
+    EXPECT_EQ(names->scriptName, "Decoder Script");
+    const process::ProcessNames* self = find(*running, ::getpid());
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->scriptName, "");
 }
 
 TEST(ProcProcessTable, TerminatesOnlyTheRunItWasGiven) {
