@@ -1,9 +1,16 @@
-// The program's start as a user sees it: the caption of the saved receiver and the trace of its start-up.
+// The program's start as a user sees it: the caption of the saved receiver, the trace of its start-up, and
+// a spectrum shown before the first "On": centred on the readout, or on a fixed LO with the marker there.
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e/EndToEnd.h"
+#include "e2e/Gestures.h"
+#include "e2e/WindowReading.h"
+#include "e2e/harness/TestBand.h"
 #include "mainwindow/testing/StartUpTrace.h"
 
 namespace e2e {
@@ -50,6 +57,70 @@ TEST_F(Start, ShowsTheSavedReceiversCaptionAndTracesItsStartUpInOrder) {
               at("modSetupRx.InitialiseRX:End"));
     EXPECT_LT(at("modSetupRx.InitialiseRX:End"), at("frmMain:frmMain:Form_Load:Initialising sldAGCAttack"));
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+}
+
+// The first start, without settings: model 0 (a DDS whose own frequency is 10 MHz) on the first band
+// plan, whose first sub-band tunes it to 1 840 000 Hz. The spectrum, shown before the power was ever on,
+// is centred on the readout: its frequency labels and grid are those of a start whose saved tuning was
+// the readout's frequency already (the frame drawn at the load's start is then the same as after its
+// band selection), pixel for pixel.
+TEST_F(Start, TheFirstStartsSpectrumIsCentredOnTheReadout) {
+    const std::string caption = "NerixSDR - Sat Schneider DRT1";
+    const auto spectrum = [&](Program& program, const Sandbox& sandbox, const std::string& name) {
+        std::optional<Picture> shown;
+        EXPECT_TRUE(program.waitForTrace(sandbox, "frmMain:frmMain:Form_Load:End"));
+        if (const auto full = chooseLayout(screen(), caption, *main_, mainwindow::design::kLayoutFull)) {
+            shown = photograph(*full, name);
+            EXPECT_EQ(readoutOf(*shown), readoutText(1'840'000)) << name;
+        }
+        return shown;
+    };
+    std::optional<Picture> first, tuned;
+    {
+        auto program = start({"trace"}, caption);
+        ASSERT_TRUE(main_);
+        first = spectrum(*program, sandbox_, "start-first-spectrum");
+    }
+    {
+        Sandbox reference;
+        reference.writeSettings("[RXModel.Sat Schneider DRT1]\r\nTunedFrequency=18400000\r\n");
+        Program program(reference);
+        main_ = waitForWindow(program, caption, reference);
+        ASSERT_TRUE(main_);
+        tuned = spectrum(program, reference, "start-tuned-spectrum");
+    }
+    ASSERT_TRUE(first && tuned) << "the layout that shows the spectrum was not taken";
+    const ui::PixelRect r = spectrumPlace();
+    int differing = 0;
+    for (int y = r.Y; y < r.Y + r.Height; ++y)
+        for (int x = r.X; x < r.X + r.Width; ++x)
+            differing += first->at(x, y) != tuned->at(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "the first start's spectrum is not centred on the readout";
+}
+
+// The Soft Rock 40 started on a sub-band 15 kHz below its LO, never switched on: the view of its input
+// stays on the LO (48 kHz of I/Q around it), and the tuning marker stands where the readout's frequency
+// lies on it.
+TEST_F(Start, AFixedLoModelsSpectrumStartsOnItsLo) {
+    constexpr int64_t kSubBandHz = 7'040'000;
+    sandbox_.addBandPlan(kTestBandFile, testBandPlan(kSubBandHz, Sideband::Lsb, kSubBandHz, Sideband::Lsb));
+    sandbox_.writeSettings(softRockSettings(
+        false, "DisplayMode=3\r\nCurrentMainBandIndex=" + std::to_string(kTestBandIndex) + "\r\n"));
+    auto program = start();
+    ASSERT_TRUE(main_);
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    const ui::PixelRect r = spectrumPlace();
+    const double expected =
+        r.X + static_cast<double>(kSubBandHz - (kSoftRockLoHz - 24'000)) / 48'000 * r.Width;
+    // The view moves onto the LO at the tuning timer's tick after the load.
+    std::optional<int> marker;
+    for (const auto bound = std::chrono::steady_clock::now() + kBound;
+         std::chrono::steady_clock::now() < bound && !(marker && std::abs(*marker - expected) <= 2);)
+        marker = markerColumn(settledPicture(*main_));
+    const Picture shown = photograph(*main_, "start-fixed-lo-spectrum");
+    EXPECT_EQ(readoutOf(shown), readoutText(kSubBandHz));
+    ASSERT_TRUE(marker) << "no tuning marker on the spectrum";
+    EXPECT_NEAR(*marker, expected, 2) << "the spectrum is not on the LO with the marker at the readout";
 }
 
 } // namespace
