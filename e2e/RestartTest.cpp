@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/ConfigDesign.h"
@@ -58,6 +59,20 @@ size_t differing(const std::vector<bool>& a, const std::vector<bool>& b) {
 // The readout draws the tuning step's digit brighter, which moves a few anti-aliased edge pixels across
 // the threshold; a digit or a tick of its own changes hundreds.
 constexpr size_t kEdgePixels = 40;
+
+// Whether the AGC switch shows on: a ticked box's caption is drawn in 0xFFFF00 (blue, green, red), an
+// unticked one's in 0xC0C000; the text's smoothing lightens the one and darkens the other.
+bool agcShowsOn(const Picture& window) {
+    const ui::PixelRect r = md::agcSwitch().pixels();
+    int bright = 0;
+    for (int y = r.Y; y < r.Y + r.Height; ++y)
+        for (int x = r.X; x < r.X + r.Width; ++x) {
+            const uint32_t p = window.at(x, y);
+            const uint32_t red = p >> 16 & 0xff, green = p >> 8 & 0xff, blue = p & 0xff;
+            bright += red < 0x40 && green >= 0xD0 && blue >= 0xD0 ? 1 : 0;
+        }
+    return bright >= 5;
+}
 
 std::string keyOf(const std::map<std::string, std::string>& keys, const std::string& key) {
     const auto k = keys.find(key);
@@ -159,6 +174,56 @@ TEST_F(Restart, TheReadoutTheSideAndTheStationHeardAreThoseTheUserLeft) {
     ASSERT_TRUE(again) << "the program did not end after the second \"&Close\": " << why;
     EXPECT_EQ(keyOf(iniSection(sandbox_.settingsFile(), kModelSection), "TunedFrequency"),
               std::to_string(kDialHz * 10));
+    EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+}
+
+// The AGC as a preset keeps it: with the receiver on, a preset stored with Shift + right click while the
+// AGC is switched off (in a store as a first start leaves it, so the active preset follows the receiver)
+// recalls it off after another preset whose block holds it on, and again after a restart.
+TEST_F(Restart, APresetStoredWithTheAgcOffRecallsItOff) {
+    constexpr int64_t kHz = 7'040'000;
+    sandbox_.addBandPlan(kTestBandFile, testBandPlan(kHz, Sideband::Lsb, kHz + 5'000, Sideband::Usb));
+    sandbox_.writeSettings(softRockSettings(
+        true, "DisplayMode=3\r\nCurrentMainBandIndex=" + std::to_string(kTestBandIndex) + "\r\n"));
+    std::string why;
+    std::vector<std::pair<std::string, bool>> seen; // each step and whether the AGC shows on
+    const auto step = [&](const std::string& name) {
+        const Picture p = photograph(*main_, "restart-agc-" + name);
+        seen.emplace_back(name, agcShowsOn(p));
+    };
+    {
+        auto program = start();
+        ASSERT_TRUE(main_);
+        ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+        step("sub-band");
+        click(md::agcSwitch());
+        step("switched-off");
+        screen().keyDown(keysym::kShiftL);
+        click(md::presetButton(1, kElektorPanel), 3);
+        screen().keyUp(keysym::kShiftL);
+        step("stored");
+        click(md::presetButton(0, kElektorPanel));
+        step("other-preset");
+        click(md::presetButton(1, kElektorPanel));
+        step("recalled");
+        ASSERT_TRUE(offAndClose(screen(), *main_, sandbox_, *program, &why)) << why;
+    }
+    EXPECT_EQ(keyOf(iniSection(sandbox_.home() / kTestBandFile, "Preset.0.1"), "AGCOn"), "False");
+    fs::remove(sandbox_.traceFile());
+    auto program = start();
+    ASSERT_TRUE(main_);
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    step("restarted"); // on the preset in force at the close
+    click(md::presetButton(1, kElektorPanel));
+    step("recalled-after-a-restart");
+    const std::vector<std::pair<std::string, bool>> expected{{"sub-band", true},
+                                                             {"switched-off", false},
+                                                             {"stored", false},
+                                                             {"other-preset", true},
+                                                             {"recalled", false},
+                                                             {"restarted", false},
+                                                             {"recalled-after-a-restart", false}};
+    EXPECT_EQ(seen, expected);
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 }
 
