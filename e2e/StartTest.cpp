@@ -61,41 +61,57 @@ TEST_F(Start, ShowsTheSavedReceiversCaptionAndTracesItsStartUpInOrder) {
 
 // The first start, without settings: model 0 (a DDS whose own frequency is 10 MHz) on the first band
 // plan, whose first sub-band tunes it to 1 840 000 Hz. The spectrum, shown before the power was ever on,
-// is centred on the readout: its frequency labels and grid are those of a start whose saved tuning was
-// the readout's frequency already (the frame drawn at the load's start is then the same as after its
-// band selection), pixel for pixel.
+// is centred on the readout: its frequency labels and grid come to be those of a start whose saved tuning
+// was the readout's frequency already (the frame drawn at the load's start is then the same as after its
+// band selection), pixel for pixel. Neither run shows its trace window, which could lie over the spectrum.
 TEST_F(Start, TheFirstStartsSpectrumIsCentredOnTheReadout) {
     const std::string caption = "NerixSDR - Sat Schneider DRT1";
-    const auto spectrum = [&](Program& program, const Sandbox& sandbox, const std::string& name) {
-        std::optional<Picture> shown;
-        EXPECT_TRUE(program.waitForTrace(sandbox, "frmMain:frmMain:Form_Load:End"));
-        if (const auto full = chooseLayout(screen(), caption, *main_, mainwindow::design::kLayoutFull)) {
-            shown = photograph(*full, name);
-            EXPECT_EQ(readoutOf(*shown), readoutText(1'840'000)) << name;
-        }
-        return shown;
+    const ui::PixelRect r = spectrumPlace();
+    // Drawn once its green grid is there (a frame before the first On has no tuning marker to look for).
+    const auto drawn = [&](const Picture& p) {
+        int grid = 0;
+        for (int y = r.Y; y < r.Y + r.Height; ++y)
+            for (int x = r.X; x < r.X + r.Width; ++x) {
+                const uint32_t c = p.at(x, y);
+                grid += ((c >> 16) & 0xff) <= 0x20 && ((c >> 8) & 0xff) >= 0x60 && (c & 0xff) <= 0x20 ? 1 : 0;
+            }
+        return readoutOf(p) == readoutText(1'840'000) && grid >= r.Width;
     };
-    std::optional<Picture> first, tuned;
-    {
-        auto program = start({"trace"}, caption);
-        ASSERT_TRUE(main_);
-        first = spectrum(*program, sandbox_, "start-first-spectrum");
-    }
+    // The run's window in the layout that shows the spectrum, once its spectrum is drawn.
+    const auto full = [&](Program& program, const Sandbox& sandbox) -> std::optional<WindowOnScreen> {
+        main_ = waitForWindow(program, caption, sandbox);
+        if (!main_) return std::nullopt;
+        return chooseLayout(screen(), caption, *main_, mainwindow::design::kLayoutFull);
+    };
+    std::vector<uint32_t> tuned;
     {
         Sandbox reference;
         reference.writeSettings("[RXModel.Sat Schneider DRT1]\r\nTunedFrequency=18400000\r\n");
-        Program program(reference);
-        main_ = waitForWindow(program, caption, reference);
-        ASSERT_TRUE(main_);
-        tuned = spectrum(program, reference, "start-tuned-spectrum");
+        Program program(reference, {});
+        const auto w = full(program, reference);
+        ASSERT_TRUE(w) << "the layout that shows the spectrum was not taken";
+        const Picture p = photographWhen(*w, "start-tuned-spectrum", drawn);
+        ASSERT_TRUE(drawn(p)) << "the start tuned to the readout's frequency shows no spectrum";
+        for (int y = r.Y; y < r.Y + r.Height; ++y)
+            for (int x = r.X; x < r.X + r.Width; ++x)
+                tuned.push_back(p.at(x, y));
     }
-    ASSERT_TRUE(first && tuned) << "the layout that shows the spectrum was not taken";
-    const ui::PixelRect r = spectrumPlace();
-    int differing = 0;
-    for (int y = r.Y; y < r.Y + r.Height; ++y)
-        for (int x = r.X; x < r.X + r.Width; ++x)
-            differing += first->at(x, y) != tuned->at(x, y) ? 1 : 0;
-    EXPECT_EQ(differing, 0) << "the first start's spectrum is not centred on the readout";
+    Program program(sandbox_, {});
+    const auto w = full(program, sandbox_);
+    ASSERT_TRUE(w) << "the layout that shows the spectrum was not taken";
+    int differing = -1;
+    const auto likeTuned = [&](const Picture& p) {
+        differing = 0;
+        size_t i = 0;
+        for (int y = r.Y; y < r.Y + r.Height; ++y)
+            for (int x = r.X; x < r.X + r.Width; ++x)
+                differing += p.at(x, y) != tuned[i++] ? 1 : 0;
+        return differing == 0;
+    };
+    const Picture first = photographWhen(*w, "start-first-spectrum", likeTuned);
+    EXPECT_EQ(readoutOf(first), readoutText(1'840'000));
+    EXPECT_TRUE(likeTuned(first)) << "the first start's spectrum is not centred on the readout: " << differing
+                                  << " pixels differ";
 }
 
 // The Soft Rock 40 started on a sub-band 15 kHz below its LO, never switched on: the view of its input
