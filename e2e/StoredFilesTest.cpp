@@ -114,16 +114,17 @@ TEST_F(StoredFiles, SettingsAndABandPlanWithCrCrLfLinesStartTheSavedReceiverAndK
 
 // Files edited beside the running program, by hand or by another tool: the close merges what it saves
 // into each file as it then is. The settings file gains a key the program does not write, a section of
-// another tool's and a remark, and has a key the program writes changed; a band plan the program did not
-// load gains a key; the loaded band's plan gains a remark and has a key the program writes changed. After
-// the close every foreign key, section and line is there, and the program's keys hold its values.
+// another tool's and a remark, and has two keys the program writes changed (one its run left as read); a band
+// plan the program did not load gains a key; the loaded band's plan gains a remark and has a key the program
+// writes changed. After the close every foreign key, section and line is there, and the program's keys hold
+// its values.
 TEST_F(StoredFiles, FilesEditedWhileTheProgramRunsKeepWhatTheCloseDoesNotWrite) {
     sandbox_.addBandPlan(kTestBandFile, testBandPlan(kSubBandHz, Sideband::Usb, kPresetHz, Sideband::Usb));
-    sandbox_.writeSettings(testBandSettings());
+    sandbox_.writeSettings(softRockSettings(
+        false, "DisplayMode=3\r\nCurrentMainBandIndex=" + std::to_string(kTestBandIndex) + "\r\n"));
     auto program = start();
     ASSERT_TRUE(main_);
     ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
-    ASSERT_TRUE(program->waitForTrace(sandbox_, "optPwr_click : End")) << "never switched on";
 
     const auto edit = [](const std::filesystem::path& file, const std::string& from, const std::string& to) {
         std::string text = readFile(file);
@@ -136,6 +137,7 @@ TEST_F(StoredFiles, FilesEditedWhileTheProgramRunsKeepWhatTheCloseDoesNotWrite) 
     const std::filesystem::path plan = sandbox_.home() / kTestBandFile;
     const std::filesystem::path other = sandbox_.home() / "Broadcast.bpl";
     edit(settings, "DisplayMode=3\r\n", "DisplayMode=0\r\nMyOwnKey=kept\r\n");
+    edit(settings, "AutoStartSDR=False\r\n", "AutoStartSDR=True\r\n");
     writeFile(settings, readFile(settings) + "; a remark\n[AnotherTool]\nWindow=12,34\n");
     edit(plan, "[MainBand]\r\n", "; my remark\r\n[MainBand]\r\n");
     edit(plan, "Caption=Test\r\n", "Caption=Edited\r\n");
@@ -143,7 +145,7 @@ TEST_F(StoredFiles, FilesEditedWhileTheProgramRunsKeepWhatTheCloseDoesNotWrite) 
     const std::string otherEdited = readFile(other);
 
     std::string why;
-    const auto closed = offAndClose(screen(), *main_, sandbox_, *program, &why);
+    const auto closed = closeProgram(screen(), *main_, sandbox_, *program, &why);
     ASSERT_TRUE(closed) << "the program did not end after \"&Close\": " << why;
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 
@@ -152,6 +154,7 @@ TEST_F(StoredFiles, FilesEditedWhileTheProgramRunsKeepWhatTheCloseDoesNotWrite) 
     EXPECT_EQ(frmMain.count("MyOwnKey") ? frmMain.at("MyOwnKey") : "(missing)", "kept");
     EXPECT_EQ(frmMain.count("DisplayMode") ? frmMain.at("DisplayMode") : "(missing)", "3");
     EXPECT_EQ(frmMain.count("SDRModelNo") ? frmMain.at("SDRModelNo") : "(missing)", "13");
+    EXPECT_EQ(frmMain.count("AutoStartSDR") ? frmMain.at("AutoStartSDR") : "(missing)", "False");
     EXPECT_EQ(iniSection(settings, "AnotherTool"), (std::map<std::string, std::string>{{"Window", "12,34"}}));
     EXPECT_NE(saved.find("\n; a remark\n"), std::string::npos) << saved;
 
