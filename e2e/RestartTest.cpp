@@ -188,8 +188,7 @@ TEST_F(Restart, TheReadoutTheSideAndTheStationHeardAreThoseTheUserLeft) {
 TEST_F(Restart, APresetStoredWithTheAgcOffRecallsItOff) {
     constexpr int64_t kHz = 7'040'000, kOtherHz = kHz + 5'000;
     sandbox_.addBandPlan(kTestBandFile, testBandPlan(kHz, Sideband::Lsb, kOtherHz, Sideband::Usb));
-    sandbox_.writeSettings(softRockSettings(
-        true, "DisplayMode=3\r\nCurrentMainBandIndex=" + std::to_string(kTestBandIndex) + "\r\n"));
+    sandbox_.writeSettings(testBandSettings());
     std::string why;
     // Each step: the readout and whether the AGC shows on.
     using Seen = std::tuple<std::string, std::string, bool>;

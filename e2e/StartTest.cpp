@@ -120,8 +120,7 @@ TEST_F(Start, TheFirstStartsSpectrumIsCentredOnTheReadout) {
 TEST_F(Start, AFixedLoModelsSpectrumStartsOnItsLo) {
     constexpr int64_t kSubBandHz = 7'040'000;
     sandbox_.addBandPlan(kTestBandFile, testBandPlan(kSubBandHz, Sideband::Lsb, kSubBandHz, Sideband::Lsb));
-    sandbox_.writeSettings(softRockSettings(
-        false, "DisplayMode=3\r\nCurrentMainBandIndex=" + std::to_string(kTestBandIndex) + "\r\n"));
+    sandbox_.writeSettings(testBandSettings(false));
     auto program = start();
     ASSERT_TRUE(main_);
     ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));

@@ -120,8 +120,7 @@ TEST_F(StoredFiles, SettingsAndABandPlanWithCrCrLfLinesStartTheSavedReceiverAndK
 // its values.
 TEST_F(StoredFiles, FilesEditedWhileTheProgramRunsKeepWhatTheCloseDoesNotWrite) {
     sandbox_.addBandPlan(kTestBandFile, testBandPlan(kSubBandHz, Sideband::Usb, kPresetHz, Sideband::Usb));
-    sandbox_.writeSettings(softRockSettings(
-        false, "DisplayMode=3\r\nCurrentMainBandIndex=" + std::to_string(kTestBandIndex) + "\r\n"));
+    sandbox_.writeSettings(testBandSettings(false));
     auto program = start();
     ASSERT_TRUE(main_);
     ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
