@@ -161,6 +161,12 @@ void clsSpectrumAnalyser::DisplayFrozen() {
     runtime::resumeNext([&] { DrawAndFlip(); });
 }
 
+void clsSpectrumAnalyser::RedrawWhenSeen() {
+    // The page drawn last is the one shown.
+    const auto shown = static_cast<std::size_t>((drawPage_ - 1) & 1);
+    if (!pageShowsKey_[shown] || pageKey_[shown] != frameKey()) unseen_ = true;
+}
+
 bool clsSpectrumAnalyser::ShowsFrame() const {
     const uint64_t key = frameKey();
     return pageShowsKey_[0] && pageShowsKey_[1] && pageKey_[0] == key && pageKey_[1] == key;

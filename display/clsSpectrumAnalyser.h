@@ -75,6 +75,10 @@ public:
     bool FrameUnseen() const { return unseen_; }
     // Once the pictures can be seen, draws the unseen frame as it stands, as a frozen frame is redrawn.
     void DrawUnseenFrame();
+    // A setting a frame shows changed with no block or frozen redraw to follow (the start-up's offset for
+    // the band it selected): unless the picture shown holds the frame already, it counts as unseen, so it
+    // is drawn as it stands once the pictures can be seen.
+    void RedrawWhenSeen();
     // Both pictures show what a frame drawn now would: redrawing would change nothing.
     bool ShowsFrame() const;
     // The per-mode computation and the frame. Channel 1 always comes from the loaded samples.

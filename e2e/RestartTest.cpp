@@ -2,15 +2,19 @@
 // below its crystal's frequency comes back after a close with the same readout, the same side switch and
 // the same station heard; a preset stored with Shift + right click names the frequency it holds.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "config/ConfigDesign.h"
 #include "e2e/EndToEnd.h"
 #include "e2e/Gestures.h"
+#include "e2e/WindowReading.h"
 #include "e2e/harness/TestBand.h"
 #include "mainwindow/MainWindowDesign.h"
 
@@ -58,6 +62,20 @@ size_t differing(const std::vector<bool>& a, const std::vector<bool>& b) {
 // The readout draws the tuning step's digit brighter, which moves a few anti-aliased edge pixels across
 // the threshold; a digit or a tick of its own changes hundreds.
 constexpr size_t kEdgePixels = 40;
+
+// Whether the AGC switch shows on: a ticked box's caption is drawn in 0xFFFF00 (blue, green, red), an
+// unticked one's in 0xC0C000; the text's smoothing lightens the one and darkens the other.
+bool agcShowsOn(const Picture& window) {
+    const ui::PixelRect r = md::agcSwitch().pixels();
+    int bright = 0;
+    for (int y = r.Y; y < r.Y + r.Height; ++y)
+        for (int x = r.X; x < r.X + r.Width; ++x) {
+            const uint32_t p = window.at(x, y);
+            const uint32_t red = p >> 16 & 0xff, green = p >> 8 & 0xff, blue = p & 0xff;
+            bright += red < 0x40 && green >= 0xD0 && blue >= 0xD0 ? 1 : 0;
+        }
+    return bright >= 5;
+}
 
 std::string keyOf(const std::map<std::string, std::string>& keys, const std::string& key) {
     const auto k = keys.find(key);
@@ -159,6 +177,63 @@ TEST_F(Restart, TheReadoutTheSideAndTheStationHeardAreThoseTheUserLeft) {
     ASSERT_TRUE(again) << "the program did not end after the second \"&Close\": " << why;
     EXPECT_EQ(keyOf(iniSection(sandbox_.settingsFile(), kModelSection), "TunedFrequency"),
               std::to_string(kDialHz * 10));
+    EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+}
+
+// The AGC as a preset keeps it: with the receiver on, a preset stored with Shift + right click while the
+// AGC is switched off (in a store as a first start leaves it, so the active preset follows the receiver)
+// recalls it off after another preset whose block holds it on, and again after a restart. Each step waits,
+// within a bound, for the readout and the AGC switch it expects, as a user looks before the next click
+// on a machine that handles a click late; what shows then is what counts.
+TEST_F(Restart, APresetStoredWithTheAgcOffRecallsItOff) {
+    constexpr int64_t kHz = 7'040'000, kOtherHz = kHz + 5'000;
+    sandbox_.addBandPlan(kTestBandFile, testBandPlan(kHz, Sideband::Lsb, kOtherHz, Sideband::Usb));
+    sandbox_.writeSettings(testBandSettings());
+    std::string why;
+    // Each step: the readout and whether the AGC shows on.
+    using Seen = std::tuple<std::string, std::string, bool>;
+    std::vector<Seen> seen, expected;
+    const auto step = [&](const std::string& name, int64_t hz, bool on) {
+        expected.emplace_back(name, readoutText(hz), on);
+        const auto shows = [&](const Picture& p) {
+            return readoutOf(p) == readoutText(hz) && agcShowsOn(p) == on;
+        };
+        for (const auto bound = std::chrono::steady_clock::now() + kBound;
+             !shows(screen().capture(*main_)) && std::chrono::steady_clock::now() < bound;)
+            std::this_thread::sleep_for(100ms);
+        // A moment later, so that what only passed by does not count.
+        std::this_thread::sleep_for(500ms);
+        const Picture p = screen().capture(*main_);
+        seen.emplace_back(name, readoutOf(p), agcShowsOn(p));
+    };
+    {
+        auto program = start();
+        ASSERT_TRUE(main_);
+        ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+        step("sub-band", kHz, true);
+        click(md::agcSwitch());
+        step("switched-off", kHz, false);
+        screen().keyDown(keysym::kShiftL);
+        click(md::presetButton(1, kElektorPanel), 3);
+        screen().keyUp(keysym::kShiftL);
+        step("stored", kHz, false);
+        click(md::presetButton(0, kElektorPanel));
+        step("other-preset", kOtherHz, true);
+        click(md::presetButton(1, kElektorPanel));
+        step("recalled", kHz, false);
+        photograph(*main_, "restart-agc-recalled");
+        ASSERT_TRUE(offAndClose(screen(), *main_, sandbox_, *program, &why)) << why;
+    }
+    EXPECT_EQ(keyOf(iniSection(sandbox_.home() / kTestBandFile, "Preset.0.1"), "AGCOn"), "False");
+    fs::remove(sandbox_.traceFile());
+    auto program = start();
+    ASSERT_TRUE(main_);
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    step("restarted", kHz, false); // on the preset in force at the close
+    click(md::presetButton(1, kElektorPanel));
+    step("recalled-after-a-restart", kHz, false);
+    photograph(*main_, "restart-agc-recalled-after-a-restart");
+    EXPECT_EQ(seen, expected);
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 }
 

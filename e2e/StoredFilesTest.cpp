@@ -1,6 +1,8 @@
 // Stored files as one more text-mode copy leaves them: a settings file and the band plan in use whose
-// lines end in CR CR LF start the saved receiver on the saved band, and the close keeps every value.
+// lines end in CR CR LF start the saved receiver on the saved band, and the close keeps every value; and
+// stored files edited while the program runs keep the edits the close does not write over.
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -108,6 +110,58 @@ TEST_F(StoredFiles, SettingsAndABandPlanWithCrCrLfLinesStartTheSavedReceiverAndK
         EXPECT_NE(savedSettings.find(line), std::string::npos) << line;
     for (const char* line : {"\nFreqMin=7000000\r\r\n", "\nCaption=40m\r\r\n"})
         EXPECT_NE(savedPlan.find(line), std::string::npos) << line;
+}
+
+// Files edited beside the running program, by hand or by another tool: the close merges what it saves
+// into each file as it then is. The settings file gains a key the program does not write, a section of
+// another tool's and a remark, and has two keys the program writes changed (one its run left as read); a band
+// plan the program did not load gains a key; the loaded band's plan gains a remark and has a key the program
+// writes changed. After the close every foreign key, section and line is there, and the program's keys hold
+// its values.
+TEST_F(StoredFiles, FilesEditedWhileTheProgramRunsKeepWhatTheCloseDoesNotWrite) {
+    sandbox_.addBandPlan(kTestBandFile, testBandPlan(kSubBandHz, Sideband::Usb, kPresetHz, Sideband::Usb));
+    sandbox_.writeSettings(testBandSettings(false));
+    auto program = start();
+    ASSERT_TRUE(main_);
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+
+    const auto edit = [](const std::filesystem::path& file, const std::string& from, const std::string& to) {
+        std::string text = readFile(file);
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        writeFile(file, text);
+    };
+    const std::filesystem::path settings = sandbox_.settingsFile();
+    const std::filesystem::path plan = sandbox_.home() / kTestBandFile;
+    const std::filesystem::path other = sandbox_.home() / "Broadcast.bpl";
+    edit(settings, "DisplayMode=3\r\n", "DisplayMode=0\r\nMyOwnKey=kept\r\n");
+    edit(settings, "AutoStartSDR=False\r\n", "AutoStartSDR=True\r\n");
+    writeFile(settings, readFile(settings) + "; a remark\n[AnotherTool]\nWindow=12,34\n");
+    edit(plan, "[MainBand]\r\n", "; my remark\r\n[MainBand]\r\n");
+    edit(plan, "Caption=Test\r\n", "Caption=Edited\r\n");
+    edit(other, "[MainBand]\r\n", "[MainBand]\r\nMyNote=not loaded\r\n");
+    const std::string otherEdited = readFile(other);
+
+    std::string why;
+    const auto closed = closeProgram(screen(), *main_, sandbox_, *program, &why);
+    ASSERT_TRUE(closed) << "the program did not end after \"&Close\": " << why;
+    EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+
+    const std::string saved = readFile(settings);
+    const auto frmMain = iniSection(settings, "frmMain");
+    EXPECT_EQ(frmMain.count("MyOwnKey") ? frmMain.at("MyOwnKey") : "(missing)", "kept");
+    EXPECT_EQ(frmMain.count("DisplayMode") ? frmMain.at("DisplayMode") : "(missing)", "3");
+    EXPECT_EQ(frmMain.count("SDRModelNo") ? frmMain.at("SDRModelNo") : "(missing)", "13");
+    EXPECT_EQ(frmMain.count("AutoStartSDR") ? frmMain.at("AutoStartSDR") : "(missing)", "False");
+    EXPECT_EQ(iniSection(settings, "AnotherTool"), (std::map<std::string, std::string>{{"Window", "12,34"}}));
+    EXPECT_NE(saved.find("\n; a remark\n"), std::string::npos) << saved;
+
+    const std::string savedPlan = readFile(plan);
+    EXPECT_EQ(savedPlan.rfind("; my remark\r\n[MainBand]\r\n", 0), 0u) << savedPlan.substr(0, 80);
+    const auto band = iniSection(plan, "MainBand");
+    EXPECT_EQ(band.count("Caption") ? band.at("Caption") : "(missing)", "Test");
+    EXPECT_EQ(readFile(other), otherEdited) << "a band plan not loaded was written";
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 // The readout and the marker are read from the picture's pixels. On a model whose own VFO control tunes
 // its LO, the RIT and IF-shift knobs move what is heard.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "display/ScopePanelDesign.h"
 #include "e2e/EndToEnd.h"
 #include "e2e/Gestures.h"
+#include "e2e/WindowReading.h"
 #include "e2e/harness/TestBand.h"
 #include "frontpanel/FrontPanelDesign.h"
 #include "mainwindow/MainWindowDesign.h"
@@ -35,101 +35,11 @@ namespace cd = config::design;
 constexpr bool kElektorPanel = false; // neither Soft Rock has one
 constexpr int64_t kAudioHz = 1000;
 
-// ---- The readout, read from its seven-segment digits
-
-// The place of digit d in the window's client area, in pixels.
-ui::PixelRect digitPlace(int d) {
-    return md::readoutDigit(d).pixels();
-}
-
-// The digit a lit figure shows, '?' for none: bit 0 is the top segment, then clockwise, bit 6 the middle.
-char digitOf(uint8_t segments) {
-    static constexpr uint8_t kDigits[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    for (int d = 0; d < 10; ++d)
-        if (kDigits[d] == segments) return static_cast<char>('0' + d);
-    return '?';
-}
-
-bool lit(uint32_t rgb) {
-    return ((rgb >> 16) & 0xff) >= 0x80 || ((rgb >> 8) & 0xff) >= 0x80 || (rgb & 0xff) >= 0x80;
-}
-
-// The nine digits the readout shows. Each segment is sampled at its middle, on the figure the readout
-// draws: a box from 16 % to 80 % of the digit's width and 6 % to 94 % of its height, leaning right by a
-// tenth of the width as it rises. A segment is lit when most of the pixels around its middle are.
-std::string readoutOf(const Picture& window) {
-    std::string text;
-    for (int d = 0; d < 9; ++d) {
-        const ui::PixelRect r = digitPlace(d);
-        const double w = r.Width, h = r.Height;
-        const double t = std::max(2.0, w * 0.16);
-        const double left = w * 0.16 + t / 2, right = w * 0.80 - t / 2;
-        const double top = h * 0.06, bottom = h * 0.94, middle = (top + bottom) / 2;
-        const double yt = top + t / 2, yb = bottom - t / 2, centre = (left + right) / 2;
-        const double lean = w * 0.10;
-        const std::array<std::pair<double, double>, 7> at = {{{centre, yt},
-                                                              {right, (yt + middle) / 2},
-                                                              {right, (middle + yb) / 2},
-                                                              {centre, yb},
-                                                              {left, (middle + yb) / 2},
-                                                              {left, (yt + middle) / 2},
-                                                              {centre, middle}}};
-        uint8_t segments = 0;
-        for (size_t s = 0; s < at.size(); ++s) {
-            const auto [x0, y] = at[s];
-            const double x = x0 + lean * (middle - y) / (middle - top);
-            int on = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    on += lit(window.at(r.X + static_cast<int>(std::lround(x)) + dx,
-                                        r.Y + static_cast<int>(std::lround(y)) + dy))
-                              ? 1
-                              : 0;
-            if (on >= 5) segments |= static_cast<uint8_t>(1u << s);
-        }
-        text += digitOf(segments);
-    }
-    return text;
-}
-
-// The readout's text for a frequency in hertz: nine digits of tenths of a hertz.
-std::string readoutText(int64_t hz) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%09lld", static_cast<long long>(hz * 10));
-    return text;
-}
-
 // ---- The spectrum
-
-ui::PixelRect spectrumPlace() {
-    return ui::DesignPath(md::stackedPanels(kElektorPanel).picScopeContainer)
-        .then(display::design::picScopeArea)
-        .then(display::design::picScope)
-        .pixels();
-}
 
 // The I/Q spectrum spans the sampling rate across its picture.
 double hzPerPixel() {
     return 48000.0 / spectrumPlace().Width;
-}
-
-// The tuning marker: the column of the spectrum's picture with most pixels of its yellow (0x00C0C0 as the
-// receiver writes colours, blue last; the pass band's box, ORed over it, may lighten it), none when no
-// column has a line's worth.
-std::optional<int> markerColumn(const Picture& window) {
-    const ui::PixelRect r = spectrumPlace();
-    const auto yellow = [](uint32_t p) {
-        return ((p >> 16) & 0xff) >= 0xB0 && ((p >> 8) & 0xff) >= 0xB0 && (p & 0xff) <= 0x50;
-    };
-    int best = -1, most = 0;
-    for (int x = r.X; x < r.X + r.Width; ++x) {
-        int n = 0;
-        for (int y = r.Y; y < r.Y + r.Height; ++y)
-            n += yellow(window.at(x, y)) ? 1 : 0;
-        if (n > most) most = n, best = x;
-    }
-    if (most < r.Height / 3) return std::nullopt;
-    return best;
 }
 
 // The column where channel 1's trace (green) rises highest between two columns of the picture.

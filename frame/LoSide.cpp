@@ -18,6 +18,8 @@ std::optional<bool> decideLoSide(ReceiverState& state, int32_t tuned, int32_t lo
         return std::nullopt;
     const bool upper = iqUpperSide(tuned, loHz, last.Tuned, state.DemodMode);
     last = {tuned, loHz, state.DemodMode, upper};
+    // The IF filter's pass band lies on the side's own side of the IF centre.
+    if (state.IQSelectUpper != upper) state.FiltersDirty = true;
     state.IQSelectUpper = upper;
     return upper;
 }

@@ -2,6 +2,8 @@
 #include "frontpanel/FilterControls.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include "frame/NumberFormat.h"
 #include "frame/ScopedFlag.h"
@@ -169,6 +171,25 @@ void FilterControls::chkIFFilter_Click() {
         knob(kIFLoKnob).Disabled = true;
     }
     st.FiltersDirty = true;
+}
+
+void FilterControls::ShowIfEdges() {
+    const ReceiverState& st = state_;
+    if (st.IFFilterMode == IFFilterMode::Man) return;
+    const int64_t C = st.MixerCentre;
+    std::optional<IfEdges> e = ifFilterEdges(st, tables_, C, st.FilterHi, st.FilterLo);
+    // An upper or lower sideband with the IF filter mode Off keeps the edges the last rebuild handed.
+    if (!e && filters_) e = IfEdges{filters_->IfFilter.FHigh, filters_->IfFilter.FLow};
+    if (!e) return;
+    const auto show = [this](int16_t k, int64_t distance) {
+        ScrollLabel& s = knob(k);
+        const auto value = static_cast<float>(std::abs(distance));
+        if (s.Value == value) return;
+        s.Value = value;
+        writeCaption(s);
+    };
+    show(kIFHiKnob, e->high - C);
+    show(kIFLoKnob, e->low - C);
 }
 
 void FilterControls::optIFFilter_Click(int32_t Index) {

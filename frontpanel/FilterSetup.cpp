@@ -54,6 +54,37 @@ void FillAgcPresetRows(FilterTables& tables, float attackMax, float decayMax) {
     }
 }
 
+std::optional<IfEdges> ifFilterEdges(const ReceiverState& st, const FilterTables& tables, int64_t C,
+                                     int64_t Hi, int64_t Lo) {
+    const int32_t ifMode = st.IFFilterMode;
+    if (ifMode < 0 || ifMode > 2 || st.DemodMode < 0 || st.DemodMode > 8)
+        runtime::raise(runtime::err::kSubscriptOutOfRange, "frmMain.MakeFilters");
+    const IfFilterRow& row =
+        tables.IfFilterTable[static_cast<size_t>(ifMode)][static_cast<size_t>(st.DemodMode)];
+    const int64_t rHi = row.Hi, rLo = row.Lo;
+    const bool upper = st.IQMode ? st.IQSelectUpper : st.HiSideLoActive;
+    switch (st.DemodMode) {
+    case DemodMode::AM:
+    case DemodMode::BC:
+    case DemodMode::SAM:
+    case DemodMode::AM1:
+        if (ifMode == IFFilterMode::Man) return IfEdges{C + rHi, C - rLo};
+        return IfEdges{C + Hi, C - Hi};
+    case DemodMode::USB:
+        if (ifMode == IFFilterMode::Man) return upper ? IfEdges{C + rHi, C + rLo} : IfEdges{C - rLo, C - rHi};
+        if (ifMode == IFFilterMode::Track) return upper ? IfEdges{C + Hi, C + Lo} : IfEdges{C - Lo, C - Hi};
+        return std::nullopt;
+    case DemodMode::LSB:
+        if (ifMode == IFFilterMode::Man) return upper ? IfEdges{C - rLo, C - rHi} : IfEdges{C + rHi, C + rLo};
+        if (ifMode == IFFilterMode::Track) return upper ? IfEdges{C - Lo, C - Hi} : IfEdges{C + Hi, C + Lo};
+        return std::nullopt;
+    case DemodMode::FM:
+        return IfEdges{C + 10000, C - 10000};
+    default:
+        return IfEdges{C + Hi, C - Hi};
+    }
+}
+
 FilterSetup::FilterSetup(ReceiverState& state, Nerix::FilterBank& bank, FilterTables& tables,
                          FilterCurveSink* curve)
     : state_(state), bank_(bank), tables_(tables), curve_(curve), coeffs_(Nerix::kBlockPoints, 0.0f) {}
@@ -80,48 +111,10 @@ void FilterSetup::design(clsFFTFilter& f) {
 }
 
 void FilterSetup::setIfEdges(int64_t C, int64_t Hi, int64_t Lo) {
-    const ReceiverState& st = state_;
-    const int32_t ifMode = st.IFFilterMode;
-    if (ifMode < 0 || ifMode > 2 || st.DemodMode < 0 || st.DemodMode > 8)
-        runtime::raise(runtime::err::kSubscriptOutOfRange, "frmMain.MakeFilters");
-    const IfFilterRow& row =
-        tables_.IfFilterTable[static_cast<size_t>(ifMode)][static_cast<size_t>(st.DemodMode)];
-    const int64_t rHi = row.Hi, rLo = row.Lo;
-    const bool upper = st.IQMode ? st.IQSelectUpper : st.HiSideLoActive;
-    clsFFTFilter& ifF = bank_.IfFilter;
-    const auto edges = [&ifF](int64_t high, int64_t low) {
-        ifF.FHigh = runtime::checkedNarrow<int32_t>(high);
-        ifF.FLow = runtime::checkedNarrow<int32_t>(low);
-    };
-    switch (st.DemodMode) {
-    case DemodMode::AM:
-    case DemodMode::BC:
-    case DemodMode::SAM:
-    case DemodMode::AM1:
-        if (ifMode == IFFilterMode::Man)
-            edges(C + rHi, C - rLo);
-        else
-            edges(C + Hi, C - Hi);
-        break;
-    case DemodMode::USB:
-        if (ifMode == IFFilterMode::Man)
-            upper ? edges(C + rHi, C + rLo) : edges(C - rLo, C - rHi);
-        else if (ifMode == IFFilterMode::Track)
-            upper ? edges(C + Hi, C + Lo) : edges(C - Lo, C - Hi);
-        break;
-    case DemodMode::LSB:
-        if (ifMode == IFFilterMode::Man)
-            upper ? edges(C - rLo, C - rHi) : edges(C + rHi, C + rLo);
-        else if (ifMode == IFFilterMode::Track)
-            upper ? edges(C - Lo, C - Hi) : edges(C + Hi, C + Lo);
-        break;
-    case DemodMode::FM:
-        edges(C + 10000, C - 10000);
-        break;
-    default:
-        edges(C + Hi, C - Hi);
-        break;
-    }
+    const std::optional<IfEdges> e = ifFilterEdges(state_, tables_, C, Hi, Lo);
+    if (!e) return;
+    bank_.IfFilter.FHigh = runtime::checkedNarrow<int32_t>(e->high);
+    bank_.IfFilter.FLow = runtime::checkedNarrow<int32_t>(e->low);
 }
 
 void FilterSetup::designCorrectionPair() {

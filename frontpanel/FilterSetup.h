@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "dsp/FilterBank.h"
@@ -56,6 +57,17 @@ std::array<NotchKnobRange, 2> DefaultNotchKnobRanges();
 // The AGC rows 1 (Fast), 2 (Normal) and 3 (Slow) from the attack and decay knobs' maxima: a quarter, a
 // half and the whole of each, rounded; the defaults and copies the same.
 void FillAgcPresetRows(FilterTables& tables, float attackMax, float decayMax);
+
+// The IF filter's high and low edges in hertz, as the rebuild hands them over the mixer's centre C and the
+// audio edges Hi and Lo, for the IF filter mode, the demodulation mode and the sideband sense (the I/Q
+// side, or the LO side without I/Q); none where it leaves them as they are (an upper or lower sideband
+// with the IF filter mode Off). An IF filter mode or demodulation mode past the table raises Subscript
+// out of range (9).
+struct IfEdges {
+    int64_t high = 0, low = 0;
+};
+std::optional<IfEdges> ifFilterEdges(const ReceiverState& state, const FilterTables& tables, int64_t C,
+                                     int64_t Hi, int64_t Lo);
 
 // The display's view of the IF filter's pass band.
 class FilterCurveSink {

@@ -228,10 +228,12 @@ void Housekeeping::modelControls() {
     });
     if (!haveModel) return;
     resumeNext([&] {
-        if (m.VFOControl)
-            st.IQSelectUpper = false;
-        else
-            st.HiSideLoActive = true;
+        bool& sense = m.VFOControl ? st.IQSelectUpper : st.HiSideLoActive;
+        const bool wanted = !m.VFOControl;
+        // The IF filter's pass band lies on the side the sideband sense gives: the I/Q side in I/Q
+        // operation, the LO side otherwise.
+        if (sense != wanted && m.VFOControl == m.IQMode) st.FiltersDirty = true;
+        sense = wanted;
     });
     resumeNext([&] { p.ShowModelControls(!m.VFOControl, m.LowSideLOOption, !m.IQMode); });
 }

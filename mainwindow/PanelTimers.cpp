@@ -42,6 +42,9 @@ void PanelTimers::tmrTune_Timer(const std::string& currentModelSection) {
     // Off, or with a model just chosen, no block sets the view's axis: the marker at the readout's
     // frequency needs it all the same.
     resumeNext([&] { p.KeepIqViewOnLo(); });
+    // Nor does a block or a control tell the IF filter's captions of a sideband sense a model or the
+    // tuning changed.
+    resumeNext([&] { p.ShowIfEdges(); });
     resumeNext([&] { p.SetScopeXCentre(); });
     resumeNext([&] { p.CopyTuningRate(); });
     resumeNext([&] {

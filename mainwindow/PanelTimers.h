@@ -27,6 +27,8 @@ public:
     virtual void SetScopeXCentre() = 0;
     // The display's I/Q view of a fixed LO put on that LO, as the blocks put it while they run.
     virtual void KeepIqViewOnLo() = 0;
+    // The IF filter knobs' captions, outside Man, for the edges the rebuild hands the IF filter now.
+    virtual void ShowIfEdges() = 0;
     virtual void CopyTuningRate() = 0;
     // The selected RF input button, -1 for none; selecting one runs its handler.
     virtual int16_t SelectedRFInput() = 0;

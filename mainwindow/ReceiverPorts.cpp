@@ -115,10 +115,13 @@ void Receiver::Ports::KeepIqViewOnLo() {
     if (st.ScopeSource != ScopeSource::IFIn && st.ScopeSource != ScopeSource::PreDemod) return;
     // As the I/Q blocks show these points: an I/Q view that runs upward. Before the first block (Off since
     // the start, or switched Off before the sound card delivered one) no block has told the display so.
+    const uint64_t shown = a.frameKey();
     a.setIQMode(true);
     a.ReverseSpectrum = false;
     if (const std::optional<double> centre = Nerix::fixedLoCentre(&r_.pathTuning_))
         a.FOffset = runtime::CLng(*centre - (a.FEnd - a.FStart) / 2.0);
+    // Never On, no block or frozen redraw draws the view again.
+    if (a.frameKey() != shown) a.RedrawWhenSeen();
 }
 
 // The RIT knob and its caption, for the models whose VFO control sets VFOControl.

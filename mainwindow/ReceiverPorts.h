@@ -334,6 +334,7 @@ public:
     void Display7Seg(const std::string& digits) override { r_.Front.tuning.Display7Seg(digits); }
     void SetScopeXCentre() override { r_.Front.routines.SetScopeXCentre(); }
     void KeepIqViewOnLo() override;
+    void ShowIfEdges() override { r_.Front.filterControls.ShowIfEdges(); }
     void CopyTuningRate() override { r_.views_.Window.copyTuningRate(); }
     int16_t SelectedRFInput() override;
     void SelectRFInput(int16_t i) override { r_.Front.switches.optRFInSel.setValue(i, true); }

@@ -212,6 +212,8 @@ void Receiver::loadBandAndPassBand() {
     resumeNext([&] {
         clsSpectrumAnalyser& a = analyser();
         a.FOffset = runtime::CLng(vfo().TunedFrequency() / 10.0 - (a.FEnd - a.FStart) / 2.0);
+        // The frames the load drew show the model's own frequency until a block or a frozen redraw.
+        a.RedrawWhenSeen();
     });
 
     trace(":Call modWheelMouse.init");

@@ -285,6 +285,48 @@ TEST(RedrawPacing, FramesNoOneCanSeeAreWorkedOutAndTheLastIsDrawnOnceTheyCanBeSe
     }
 }
 
+// Nothing played yet and nothing frozen: a frame the start-up drew before it set the offset for the band
+// it selected is drawn again for that offset, once the display can be seen (at once, or when a layout
+// shows it); a display that shows the frame already is left alone.
+TEST(RedrawPacing, AFrameDrawnBeforeTheOffsetChangedIsDrawnAgainOnceItCanBeSeen) {
+    const struct {
+        const char* what;
+        bool changed, onScreen;
+        int frames;
+    } cases[] = {
+        {"the offset changed, seen", true, true, 1},
+        {"the offset changed, seen later", true, false, 1},
+        {"nothing changed", false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        clsSpectrumAnalyser& a = rig.analyser.a;
+        a.FOffset = 9'988'000;
+        rig.block(); // the frame drawn so far, on each page
+        rig.block();
+        rig.forget();
+        if (c.changed) a.FOffset = 1'828'000;
+        rig.analyser.pic0.onScreen = rig.analyser.pic1.onScreen = c.onScreen;
+        a.RedrawWhenSeen();
+        rig.advance(500);
+        if (!c.onScreen) {
+            EXPECT_EQ(rig.frames(), 0) << "drawn where no one could see it";
+            rig.analyser.pic0.onScreen = rig.analyser.pic1.onScreen = true;
+            rig.advance(1);
+        }
+        EXPECT_EQ(rig.frames(), c.frames);
+        if (c.frames == 0) continue;
+        const auto& shown = rig.analyser.pic0.Visible() ? rig.analyser.pic0 : rig.analyser.pic1;
+        std::vector<std::string> labels;
+        for (const auto& d : shown.sinceCls())
+            if (d.kind == Kind::Print) labels.push_back(d.text);
+        EXPECT_NE(std::find(labels.begin(), labels.end(), "1 840"), labels.end())
+            << "the frame is not drawn around the new offset's middle";
+        EXPECT_EQ(std::find(labels.begin(), labels.end(), "10 000"), labels.end());
+    }
+}
+
 // Off in a layout that does not show the display: the frozen chain waits without drawing or waking, and
 // once the display can be seen it draws the frozen frame with what was changed meanwhile.
 TEST(RedrawPacing, AFrozenDisplayNoOneCanSeeWaitsUntilItCanBeSeen) {

@@ -62,9 +62,9 @@ inline std::string testBandPlan(int64_t subHz, Sideband subMode, int64_t presetH
 }
 
 // The settings of a run whose band used last is the test's, in the "Full" layout that shows the presets.
-inline std::string testBandSettings() {
-    return softRockSettings(true, "DisplayMode=3\r\nCurrentMainBandIndex=" + std::to_string(kTestBandIndex) +
-                                      "\r\n");
+inline std::string testBandSettings(bool autoStart = true) {
+    return softRockSettings(
+        autoStart, "DisplayMode=3\r\nCurrentMainBandIndex=" + std::to_string(kTestBandIndex) + "\r\n");
 }
 
 // The tolerances of every tone check: the frequency within ±15 Hz, every neighbour 30 dB down.

@@ -27,6 +27,26 @@ TEST(LoSide, ADecisionIsTakenOnlyWhenTheTuningAsksAnew) {
     EXPECT_EQ(st.LoSide.LoHz, 3'527'000);
 }
 
+// The IF filter's pass band lies on the side's own side of its centre: a side turned over asks for the
+// filters' rebuild, a side kept does not.
+TEST(LoSide, ASideTurnedOverAsksForTheFiltersRebuild) {
+    ReceiverState st;
+    st.DemodMode = DemodMode::USB;
+    const struct {
+        int32_t tuned;
+        bool rebuild;
+    } steps[] = {{70'500'000, false},
+                 {70'400'000, false},
+                 {70'600'000, true},
+                 {70'700'000, false},
+                 {70'450'000, true}};
+    for (const auto& s : steps) {
+        st.FiltersDirty = false;
+        decideLoSide(st, s.tuned, kLo);
+        EXPECT_EQ(st.FiltersDirty, s.rebuild) << s.tuned;
+    }
+}
+
 TEST(LoSide, TheVfoIsAnsweredTheDecidedSideOnlyWhereTheReceiverChoosesIt) {
     ReceiverState st;
     ReceiverLoSide side(st);

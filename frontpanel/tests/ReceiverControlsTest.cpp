@@ -448,6 +448,43 @@ TEST(FilterControls, ManAndTrackLoadTheIfKnobsByMode) {
     }
 }
 
+// Outside Man the IF filter's captions show how far the high and the low edge the rebuild handed the IF
+// filter lie from the mixer's centre, for the mode and the sideband sense in force: after a rebuild they
+// are the distances of the bank's own edges. In Man the knobs are the edges' own values and stay; an
+// upper or lower sideband in Off keeps the edges of the rebuild before.
+TEST(FilterControls, OutsideManTheIfCaptionsShowTheEdgesTheRebuildHanded) {
+    struct Case {
+        int16_t mode, ifMode;
+        bool iq, upper;
+        const char *hi, *lo;
+    };
+    // Preset 2: 2300/300.
+    for (const Case c : {Case{kLSB, 2, true, false, "2300", "300"}, Case{kLSB, 2, true, true, "300", "2300"},
+                         Case{kUSB, 2, true, false, "300", "2300"}, Case{kUSB, 2, false, true, "2300", "300"},
+                         Case{kAM, 2, true, true, "2300", "2300"}, Case{4, 2, true, true, "10000", "10000"},
+                         Case{kLSB, 1, true, true, "0", "6000"}, Case{kUSB, 0, true, false, "300", "2300"}}) {
+        SCOPED_TRACE(testing::Message() << c.mode << " in " << c.ifMode << (c.upper ? " upper" : " lower"));
+        Started r;
+        r.state().IQMode = c.iq;
+        r.state().IQSelectUpper = r.state().HiSideLoActive = c.upper;
+        // Off keeps what the last rebuild handed: one in Track in the same mode and sense first.
+        r.modes().optMode.setValue(c.mode, true);
+        r.filterControls().chkIFFilter.setValue(1);
+        r.filterControls().optIFFilter.setValue(2, true);
+        r.housekeepingTick();
+        r.filterControls().optIFFilter.setValue(c.ifMode, true);
+        ASSERT_EQ(r.state().IFFilterMode, c.ifMode);
+        r.housekeepingTick();
+        r.filterControls().ShowIfEdges();
+        EXPECT_EQ(r.label(kIFHiKnob).caption, c.hi);
+        EXPECT_EQ(r.label(kIFLoKnob).caption, c.lo);
+        if (c.ifMode == 1) continue;
+        const int64_t C = r.state().MixerCentre;
+        EXPECT_EQ(r.label(kIFHiKnob).caption, std::to_string(std::abs(r.filters.IfFilter.FHigh - C)));
+        EXPECT_EQ(r.label(kIFLoKnob).caption, std::to_string(std::abs(r.filters.IfFilter.FLow - C)));
+    }
+}
+
 TEST(FilterControls, AHundredSliderPositionsBetweenTwoTicksCostOneRebuild) {
     Started r;
     r.housekeepingTick();

@@ -115,6 +115,7 @@ TEST(Housekeeping, ShowsTheStatisticsWithTheirColoursAndFormats) {
 TEST(Housekeeping, AMinimisedWindowOrStatisticsOffStillDoTheRest) {
     for (const bool minimised : {true, false}) {
         ReceiverState st;
+        st.HiSideLoActive = true; // as the model's ticks keep it
         st.PerfStatsOn = !minimised ? false : true;
         st.FiltersDirty = true;
         st.NotchDirty = true;
@@ -274,17 +275,22 @@ TEST(Housekeeping, ANestedTickDoesNothing) {
     EXPECT_EQ(p.makeFilters, 1);
 }
 
+// The model's VFO control fixes one sideband sense; turning over the one the IF filter follows (the I/Q
+// side in I/Q operation, the LO side otherwise) asks for a rebuild at the next tick.
 TEST(Housekeeping, FollowsTheModelsSettings) {
     struct Case {
         mainwindow::ModelFlags m;
+        bool upperBefore;
         std::vector<bool> shown;
-        bool upper, hiSide;
+        bool upper, hiSide, rebuild;
     };
-    const Case cases[] = {{{true, false, true}, {false, false, false}, false, false},
-                          {{false, true, false}, {true, true, true}, true, true}};
+    const Case cases[] = {{{true, false, true}, true, {false, false, false}, false, false, true},
+                          {{true, false, true}, false, {false, false, false}, false, false, false},
+                          {{false, true, false}, true, {true, true, true}, true, true, true},
+                          {{false, false, true}, true, {true, false, false}, true, true, false}};
     for (const Case& c : cases) {
         ReceiverState st;
-        st.IQSelectUpper = true;
+        st.IQSelectUpper = c.upperBefore;
         FakeHousekeeping p(st);
         p.model = c.m;
         mainwindow::Housekeeping h(st, p);
@@ -292,6 +298,7 @@ TEST(Housekeeping, FollowsTheModelsSettings) {
         EXPECT_EQ(p.shown, c.shown);
         EXPECT_EQ(st.IQSelectUpper, c.upper);
         EXPECT_EQ(st.HiSideLoActive, c.hiSide);
+        EXPECT_EQ(st.FiltersDirty, c.rebuild);
     }
 }
 

@@ -36,6 +36,7 @@ public:
     }
     void SetScopeXCentre() override { log.push_back("XCentre"); }
     void KeepIqViewOnLo() override { log.push_back("OnLo"); }
+    void ShowIfEdges() override { log.push_back("IfEdges"); }
     void CopyTuningRate() override { log.push_back("Rate"); }
     int16_t SelectedRFInput() override { return rfInput; }
     void SelectRFInput(int16_t i) override {
@@ -65,7 +66,7 @@ TEST(TuningRepeat, ServesOneStepPerRequestAndNeverARequestClearedBetweenTicks) {
     t.tmrTune_Timer("RXModel.Softrock");
     st.TuneDownRequest = true;
     t.tmrTune_Timer("RXModel.Softrock");
-    const std::vector<std::string> tick = {"Readout 070500000", "OnLo", "XCentre", "Rate"};
+    const std::vector<std::string> tick = {"Readout 070500000", "OnLo", "IfEdges", "XCentre", "Rate"};
     std::vector<std::string> want = {"Inc 250", "Dial 1"};
     want.insert(want.end(), tick.begin(), tick.end());
     want.insert(want.end(), tick.begin(), tick.end());
@@ -78,7 +79,7 @@ TEST(TuningRepeat, ServesOneStepPerRequestAndNeverARequestClearedBetweenTicks) {
     p.log.clear();
     p.failReadout = true;
     t.tmrTune_Timer("RXModel.Softrock");
-    EXPECT_EQ(p.log, (std::vector<std::string>{"OnLo", "XCentre", "Rate"}));
+    EXPECT_EQ(p.log, (std::vector<std::string>{"OnLo", "IfEdges", "XCentre", "Rate"}));
 }
 
 TEST(TuningRepeat, ShowsTheRitOffsetOnlyForTheElektorInFixedLoMode) {

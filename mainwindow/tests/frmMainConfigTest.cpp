@@ -15,6 +15,7 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/testing/FakePerformanceCounter.h"
 #include "platform/ui/Twips.h"
+#include "radio/clsAD9850.h"
 #include "radio/clsDDSNullIF.h"
 #include "radio/clsDDSParallelIF.h"
 #include "radio/clsSoftDDS.h"
@@ -26,6 +27,7 @@ namespace {
 // The crystal-controlled models: a software oscillator behind the null line.
 constexpr int32_t kCrystalModel = 4; // "IQ,Crystal Controlled"
 constexpr int32_t kSoftRock40 = 13;  // "Soft Rock 40-7.055MHz"
+constexpr int32_t kDdsModel = 2;     // "IQ,AD9850 DDS", on the parallel line
 constexpr int16_t kParallelKind = 1; // optIF(1), "Par"
 constexpr int32_t kNewBackground = 0x402010;
 
@@ -55,6 +57,7 @@ struct ConfigOnTheWindow : ::testing::Test, mainwindowtest::MainWindowRig {
         r.ParallelLine = &parallel;
         r.NullLine = &nullLine;
         r.SoftDdsOsc = &soft;
+        r.Ad9850Osc = &ad9850;
         return r;
     }
     // Config pressed as a user presses it; the dialog is the window's child.
@@ -72,6 +75,7 @@ struct ConfigOnTheWindow : ::testing::Test, mainwindowtest::MainWindowRig {
     clsDDSParallelIF parallel{store, timing, port};
     clsDDSNullIF nullLine{store};
     clsSoftDDS soft{store};
+    clsAD9850 ad9850{store};
 };
 
 TEST_F(ConfigOnTheWindow, ApplyChangesTheModelTheDevicesTheInterfaceAndTheColoursOfTheRunningWindow) {
@@ -152,6 +156,46 @@ TEST_F(ConfigOnTheWindow, ApplyChangesTheModelTheDevicesTheInterfaceAndTheColour
     EXPECT_FALSE(d.isVisible());
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.grab().save(RENDER_DIR "/main_window_after_apply.png"));
+    w.optPwr[1].setValue(true);
+}
+
+// The IF filter's captions show how far the edges the rebuild handed the IF filter lie from its centre,
+// model after model while the receiver runs: the DDS model keeps the I/Q side that puts the lower
+// sideband's pass band above the centre, the Soft Rock 40 tuned above its LO takes the other, which turns
+// it below. The band's sub-band gave the lower sideband, the 5 kHz audio filter and Track.
+TEST_F(ConfigOnTheWindow, TheIfFilterCaptionsShowTheEdgesTheRebuildHandedOnEachModel) {
+    auto& w = make();
+    w.Show();
+    w.optPwr[0].setValue(true);
+    ASSERT_EQ(state().DemodMode, DemodMode::LSB);
+    ASSERT_EQ(state().IFFilterMode, IFFilterMode::Track);
+    const struct {
+        int32_t model;
+        int32_t tuned; // tenths of a hertz; 0: the model's own
+        bool upper;
+        const char *hi, *lo;
+    } cases[] = {{kDdsModel, 0, false, "5000", "50"}, {kSoftRock40, 70'700'000, true, "50", "5000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        frmConfig& d = pressConfig(w);
+        d.cboSDRModel.setListIndex(c.model);
+        d.cmdOK.setValue(true);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(state().SDRModelNo, c.model);
+        if (c.tuned != 0) vfoSlot->setTunedFrequency(c.tuned);
+        // Blocks: the side the tuning takes, and the rebuild it asks for; then the front panel's tick.
+        sound.advance(4 * 2048);
+        QCoreApplication::processEvents();
+        receiver().tmrTune_Timer();
+        EXPECT_FALSE(state().FiltersDirty);
+        EXPECT_EQ(state().IQSelectUpper, c.upper);
+        const clsFFTFilter& f = bank->IfFilter;
+        const int64_t C = state().MixerCentre;
+        EXPECT_EQ(w.Controls.lblIFHi.label.Caption(), std::to_string(std::abs(f.FHigh - C)));
+        EXPECT_EQ(w.Controls.lblIFLo.label.Caption(), std::to_string(std::abs(f.FLow - C)));
+        EXPECT_EQ(w.Controls.lblIFHi.label.Caption(), c.hi);
+        EXPECT_EQ(w.Controls.lblIFLo.label.Caption(), c.lo);
+    }
     w.optPwr[1].setValue(true);
 }
 

@@ -155,6 +155,8 @@ TEST_F(StartUp, TheEncoderTicksOnTheVfoInUseAfterTheDialogReplacesIt) {
     timers.advance(10);
     timers.advance(10);
     EXPECT_EQ(inUse->TuneStep(), 100);
+    // The window asks for the VFO in use as it goes: it goes while this one is there.
+    window.reset();
 }
 
 TEST_F(StartUp, ACloseDuringTheLoadIsCarriedOutAfterItsEnd) {
@@ -225,6 +227,7 @@ TEST_F(StartUp, CaptionsTheModelAndTheHamlibRig) {
         make().Show();
         EXPECT_EQ(window->Caption(), c.caption);
     }
+    window.reset(); // while the rig it was handed is there
 }
 
 } // namespace

@@ -49,7 +49,10 @@ FileSettingsStore::AppFile* FileSettingsStore::open(std::string_view appName) co
     if (it == apps_.end()) {
         AppFile app;
         app.path = fileFor(appName);
-        if (auto doc = readIniFile(app.path, &app.readStatus)) app.doc = std::move(*doc);
+        if (auto bytes = readIniBytes(app.path, &app.readStatus)) {
+            app.doc = IniDocument::fromBytes(*bytes);
+            app.known = std::move(bytes);
+        }
         // A file refused or unreadable keeps what it holds: the settings run on defaults, unsaved.
         app.unreadable = app.readStatus != FileStatus::Ok && app.readStatus != FileStatus::Missing;
         it = apps_.emplace(folded, std::move(app)).first;
@@ -76,10 +79,9 @@ void FileSettingsStore::SaveSetting(std::string_view appName, std::string_view s
         return;
     }
     if (app->unconverted.keepsStoredText(section, key, value)) return;
-    // Objects save every key at shutdown, mostly unchanged; each write costs a flush to the disk.
-    if (app->doc.get(section, key) == value) return;
     app->doc.set(section, key, value);
-    app->dirty = true;
+    // Kept even when the value is the one read: the file may hold another by the commit.
+    app->saved.push_back({std::string(section), std::string(key), std::string(value)});
 }
 
 void FileSettingsStore::noteUnconverted(std::string_view appName, std::string_view section,
@@ -95,35 +97,52 @@ std::optional<SettingsFileFailure> FileSettingsStore::readRefusal(std::string_vi
     return SettingsFileFailure{app->path, describe(app->readStatus)};
 }
 
-std::string FileSettingsStore::writeFailure(const AppFile& app, bool folderMade, FileStatus status,
-                                            int error) {
+std::optional<std::string> FileSettingsStore::mergeInto(AppFile& app) {
     if (app.unreadable) return "it could not be read at start, so it is left as it is";
-    if (!folderMade) return "its folder cannot be made";
-    if (status == FileStatus::ReadOnly) return describe(status);
-    if (status == FileStatus::TooLarge) return kTooLargeToSave;
-    std::string reason = "it could not be written";
-    if (error != 0) reason += ": " + std::system_category().message(error);
-    return reason;
+    FileStatus status = FileStatus::Ok;
+    std::optional<std::string> now = readIniBytes(app.path, &status);
+    if (status != FileStatus::Ok && status != FileStatus::Missing)
+        return std::string(describe(status)) + ", so it is left as it is";
+    // A file no one else changed takes the document as it stands; another's changes take the saves.
+    IniDocument merged;
+    const bool changed = now != app.known;
+    if (changed) {
+        if (now) merged = IniDocument::fromBytes(*now);
+        for (const Saved& s : app.saved)
+            merged.set(s.section, s.key, s.value);
+    }
+    IniDocument& doc = changed ? merged : app.doc;
+    std::string bytes = doc.toBytes();
+    // Objects save every key at shutdown, mostly unchanged; each replace costs a flush to the disk.
+    if (bytes != now) {
+        if (!makeFolders(std::filesystem::path(app.path).parent_path().string()))
+            return "its folder cannot be made";
+        int error = 0;
+        status = writeIniFile(app.path, bytes, &error);
+        if (status == FileStatus::ReadOnly) return describe(status);
+        if (status == FileStatus::TooLarge) return kTooLargeToSave;
+        if (status != FileStatus::Ok) {
+            std::string reason = "it could not be written";
+            if (error != 0) reason += ": " + std::system_category().message(error);
+            return reason;
+        }
+    }
+    if (changed) app.doc = std::move(merged);
+    app.known = std::move(bytes);
+    app.saved.clear();
+    return std::nullopt;
 }
 
 bool FileSettingsStore::commit() {
     if (held_ > 0) return true;
     commitFailure_.reset();
     for (auto& [name, app] : apps_) {
-        if (!app.dirty) continue;
-        FileStatus status = FileStatus::IoError;
-        int error = 0;
-        const bool folderMade =
-            !app.unreadable && makeFolders(std::filesystem::path(app.path).parent_path().string());
-        if (folderMade) status = writeIniFile(app.path, app.doc.toBytes(), &error);
-        if (status == FileStatus::Ok) {
-            app.dirty = false;
-        } else {
-            runtime::AddLog("Settings: cannot write " + app.path +
-                            (app.unreadable ? ": it could not be read, so it keeps what it holds" : ""));
-            if (!commitFailure_)
-                commitFailure_ = SettingsFileFailure{app.path, writeFailure(app, folderMade, status, error)};
-        }
+        if (app.saved.empty()) continue;
+        const std::optional<std::string> failure = mergeInto(app);
+        if (!failure) continue;
+        runtime::AddLog("Settings: cannot write " + app.path +
+                        (app.unreadable ? ": it could not be read, so it keeps what it holds" : ""));
+        if (!commitFailure_) commitFailure_ = SettingsFileFailure{app.path, *failure};
     }
     return !commitFailure_;
 }

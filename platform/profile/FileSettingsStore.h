@@ -1,11 +1,13 @@
 // The per-user settings store on disk: one INI file per application, <config>/<app>/<app>.ini, with
-// <config> $XDG_CONFIG_HOME or ~/.config. Saves collect in memory; commit() replaces each changed file
-// atomically, once per save routine rather than once per key.
+// <config> $XDG_CONFIG_HOME or ~/.config. Saves collect in memory; commit() merges them into each file as
+// it is at that moment and replaces it atomically, once per save routine rather than once per key.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/profile/AtomicFile.h"
 #include "platform/profile/IniDocument.h"
@@ -29,9 +31,11 @@ public:
     // refused with a trace line.
     void SaveSetting(std::string_view appName, std::string_view section, std::string_view key,
                      std::string_view value) override;
-    // Writes each file whose settings changed since it was read or last written; a save of the value a
-    // key already holds is no change. A file the write would make larger than a read takes is left as
-    // it was.
+    // Reads each file saved to since the last commit again and writes the saved keys into it, so that
+    // what another program or the user changed meanwhile (other keys, other sections, comments) stays,
+    // and every saved key holds the value saved, changed or not. A file the saves leave as it is is not
+    // replaced; one refused at this reading, or one the write would make larger than a read takes, is
+    // left as it is.
     bool commit() override;
     void noteUnconverted(std::string_view appName, std::string_view section, std::string_view key,
                          std::string_view usedText) override;
@@ -47,17 +51,24 @@ public:
     static std::string defaultConfigRoot();
 
 private:
+    struct Saved {
+        std::string section, key, value;
+    };
     struct AppFile {
         std::string path;
-        IniDocument doc;
+        IniDocument doc; // what reads answer: the file as last read or written, and the saves since
+        // The file's bytes as last read or written; none while there was no file.
+        std::optional<std::string> known;
         FileStatus readStatus = FileStatus::Ok;
         bool unreadable = false;
-        bool dirty = false;
+        // The saves since the last commit that wrote them, in their order; a key saved twice is twice
+        // in it, the later value winning. Each save routine commits, so it holds one routine's keys.
+        std::vector<Saved> saved;
         UnconvertedValues unconverted;
     };
     AppFile* open(std::string_view appName) const;
-    // Why the file could not be written, for the user.
-    static std::string writeFailure(const AppFile& app, bool folderMade, FileStatus status, int error);
+    // Merges the saves into the file as it is now; the reason for the user when it could not be written.
+    static std::optional<std::string> mergeInto(AppFile& app);
 
     std::string root_;
     // Read on first use, by folded application name (UTF-8, so in the order of the characters).

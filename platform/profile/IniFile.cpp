@@ -5,7 +5,7 @@
 
 namespace profile {
 
-std::optional<IniDocument> readIniFile(const std::string& path, FileStatus* status) {
+std::optional<std::string> readIniBytes(const std::string& path, FileStatus* status) {
     FileStatus read = FileStatus::Ok;
     auto bytes = readWholeFile(path, kIniFileLimit, &read);
     if (bytes) {
@@ -13,10 +13,16 @@ std::optional<IniDocument> readIniFile(const std::string& path, FileStatus* stat
             read = *refusal == TextRefusal::Utf16 ? FileStatus::Utf16 : FileStatus::NotText;
     }
     if (status) *status = read;
-    if (read == FileStatus::Ok) return IniDocument::fromBytes(*bytes);
+    if (read == FileStatus::Ok) return bytes;
     if (read != FileStatus::Missing)
         runtime::AddLog("INI file " + path + " not read: " + describe(read) + "; it is left as it is");
     return std::nullopt;
+}
+
+std::optional<IniDocument> readIniFile(const std::string& path, FileStatus* status) {
+    const auto bytes = readIniBytes(path, status);
+    if (!bytes) return std::nullopt;
+    return IniDocument::fromBytes(*bytes);
 }
 
 FileStatus writeIniFile(const std::string& path, std::string_view bytes, int* systemError) {

@@ -21,6 +21,8 @@ inline constexpr std::size_t kIniFileLimit = 4 * 1024 * 1024;
 // refused (not a regular file, larger than the limit, UTF-16 or no text, or unreadable), which leaves
 // a trace line naming the file and why. Callers never write a refused file.
 std::optional<IniDocument> readIniFile(const std::string& path, FileStatus* status = nullptr);
+// The bytes of such a file, which IniDocument::fromBytes takes, under the same refusals.
+std::optional<std::string> readIniBytes(const std::string& path, FileStatus* status = nullptr);
 
 // Replaces the file with the bytes (replaceFileAtomically), unless they pass the read limit: the file
 // then stays as it was and the answer is TooLarge. Written, the next read would refuse it and run on

@@ -124,6 +124,78 @@ TEST(FileSettingsStore, WritesOnlyWhatChangedAndOnceForCommitsHeldMeanwhile) {
     ::chmod(file.c_str(), 0644);
 }
 
+// The file may change while the program runs (the user, another tool): a commit writes the saved keys
+// into the file as it is then, so what the program did not save stays, and what it saved holds its value
+// even where the value is the one read at start.
+TEST(FileSettingsStore, ACommitMergesTheSavesIntoTheFileAsItIsThen) {
+    const std::string atStart = "[frmMain]\r\nDisplayMode=2\r\nAutoStartSDR=False\r\nNoiseFloor=abc\r\n";
+    const struct {
+        const char* name;
+        std::string meanwhile; // the file when the commit comes; empty: removed
+        std::string committed;
+    } cases[] = {
+        {"foreign keys, a new section, a remark, line ends of their own and a saved key changed",
+         "; mine\n[frmMain]\r\nDisplayMode=0\nMyKey=1\r\nAutoStartSDR=False\r\nNoiseFloor=abc\r\n"
+         "[Other]\nX=y\n",
+         "; mine\n[frmMain]\r\nDisplayMode=3\nMyKey=1\r\nAutoStartSDR=False\r\nNoiseFloor=abc\r\n"
+         "DRM.PathToDream=/opt/d\r\n[Other]\nX=y\n"},
+        // The value saved is the one read, but the file holds another by now.
+        {"a saved key the program did not change",
+         "[frmMain]\r\nDisplayMode=2\r\nAutoStartSDR=True\r\nNoiseFloor=abc\r\n",
+         "[frmMain]\r\nDisplayMode=3\r\nAutoStartSDR=False\r\nNoiseFloor=abc\r\n"
+         "DRM.PathToDream=/opt/d\r\n"},
+        {"a saved key removed", "[frmMain]\r\nNoiseFloor=abc\r\n",
+         "[frmMain]\r\nNoiseFloor=abc\r\nDisplayMode=3\r\nAutoStartSDR=False\r\nDRM.PathToDream=/opt/d\r\n"},
+        // The text that did not convert is the user's, whatever it has become.
+        {"a text that did not convert, edited", "[frmMain]\r\nNoiseFloor=xyz\r\n",
+         "[frmMain]\r\nNoiseFloor=xyz\r\nDisplayMode=3\r\nAutoStartSDR=False\r\nDRM.PathToDream=/opt/d\r\n"},
+        {"the file removed", "",
+         "[frmMain]\r\nDisplayMode=3\r\nAutoStartSDR=False\r\nDRM.PathToDream=/opt/d\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string file = dir.write("NerixSDR/NerixSDR.ini", atStart);
+        FileSettingsStore store(dir.path());
+        EXPECT_EQ(store.GetSetting("NerixSDR", "frmMain", "DisplayMode"), "2");
+        store.noteUnconverted("NerixSDR", "frmMain", "NoiseFloor", "1000000");
+        if (c.meanwhile.empty())
+            std::filesystem::remove(file);
+        else
+            dir.write("NerixSDR/NerixSDR.ini", c.meanwhile);
+        {
+            const CommitHold hold(store); // as the close saves
+            store.SaveSetting("NerixSDR", "frmMain", "DisplayMode", "3");
+            store.SaveSetting("NerixSDR", "frmMain", "AutoStartSDR", "False");
+            store.SaveSetting("NerixSDR", "frmMain", "NoiseFloor", "1000000");
+            store.SaveSetting("NerixSDR", "frmMain", "DRM.PathToDream", "/opt/d");
+        }
+        EXPECT_FALSE(store.commitFailure());
+        EXPECT_EQ(TempFolder::readFile(file), c.committed);
+        // What was merged is what the store reads from then on.
+        EXPECT_EQ(store.GetSetting("NerixSDR", "frmMain", "DisplayMode"), "3");
+    }
+}
+
+// A file that became one the layer refuses since the start is left as it is, and the user is told why;
+// the saves are kept for a later commit.
+TEST(FileSettingsStore, AFileRefusedAtTheCommitIsLeftAsItIs) {
+    TempFolder dir;
+    const std::string file = dir.write("NerixSDR/NerixSDR.ini", "[S]\r\nk=1\r\n");
+    FileSettingsStore store(dir.path());
+    EXPECT_EQ(store.GetSetting("NerixSDR", "S", "k"), "1");
+    const std::string utf16("\xFF\xFE[\0S\0]\0", 8);
+    dir.write("NerixSDR/NerixSDR.ini", utf16);
+    store.SaveSetting("NerixSDR", "S", "k", "2");
+    EXPECT_FALSE(store.commit());
+    ASSERT_TRUE(store.commitFailure());
+    EXPECT_EQ(store.commitFailure()->reason, "it is UTF-16 text, which is not read, so it is left as it is");
+    EXPECT_EQ(TempFolder::readFile(file), utf16);
+    dir.write("NerixSDR/NerixSDR.ini", "[S]\nk=1\n[T]\nm=0\n");
+    EXPECT_TRUE(store.commit());
+    EXPECT_EQ(TempFolder::readFile(file), "[S]\nk=2\n[T]\nm=0\n");
+}
+
 TEST(FileSettingsStore, RefusesLineBreaksAndBadNamesWithATraceLine) {
     TempFolder dir;
     std::vector<std::string> log;
