@@ -7,6 +7,7 @@
 #include "frame/ScopedFlag.h"
 #include "frame/modIsProcessRunning.h"
 #include "platform/process/ProgramLauncher.h"
+#include "platform/runtime/NestedLoops.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace mainwindow {
@@ -84,7 +85,8 @@ void DreamStart::RunDREAM() {
                                             drm.DreamWindowStyle == modIsProcessRunning::kWindowStyleHide);
         int32_t styled = 0;
         for (int i = 0; i < kPumpsAwaitingWindows; ++i) {
-            if (i >= kPumps && (!styling || styled > 0)) break;
+            // A close waiting for this start would otherwise wait for a decoder's windows too.
+            if (i >= kPumps && (!styling || styled > 0 || runtime::closeWaiting())) break;
             ports_.Pump();
             ports_.Sleep(100);
             // A watch that cannot style leaves the decoder as it opens and the start as it was.

@@ -49,7 +49,7 @@ std::string dreamArgumentText(const ReceiverState& state, int32_t captureDevice,
 class DreamStart {
 public:
     // The start pumps messages this many times, 100 ms apart; while a decoder that is to start
-    // minimised or hidden shows no window, it goes on up to the second count.
+    // minimised or hidden shows no window, it goes on up to the second count, unless a close waits.
     static constexpr int kPumps = 6;
     static constexpr int kPumpsAwaitingWindows = 50;
 

@@ -145,6 +145,7 @@ frmMain::frmMain(mainwindow::MainWindowContext& context, const ReceiverFactory& 
             return;
         }
         closePending_ = false;
+        runtime::setCloseWaiting(false);
         close();
     });
 }
@@ -308,6 +309,7 @@ void frmMain::Form_Load() {
     // A close asked for while the load ran is carried out now that it has ended.
     if (closePending_ && !receiver_->FormLoadBusy()) {
         closePending_ = false;
+        runtime::setCloseWaiting(false);
         requestClose();
     }
 }
@@ -321,6 +323,7 @@ void frmMain::deferClose() {
     if (receiver_->Unloaded()) return;
     if (!closePending_) runtime::AddLog(kCloseWaits);
     closePending_ = true;
+    runtime::setCloseWaiting(true);
     if (!closeRetry_->isActive()) closeRetry_->start();
 }
 

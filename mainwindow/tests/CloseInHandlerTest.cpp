@@ -69,11 +69,12 @@ TEST_F(CloseInHandler, EachKindOfCloseInsideAPumpingBlockWaitsForTheBlocksEnd) {
         effects.clear();
         runtime::setSessionEnding(false);
         auto& w = open();
-        bool asked = false, releasedBeneath = true;
+        bool asked = false, releasedBeneath = true, toldWaiting = false;
         onPump = [&] {
             if (asked) return;
             asked = true;
             c.ask(w);
+            toldWaiting = runtime::closeWaiting();
             QCoreApplication::processEvents();
             releasedBeneath = receiver().Unloaded() || !receiver().Path || !w.Loaded();
         };
@@ -81,8 +82,10 @@ TEST_F(CloseInHandler, EachKindOfCloseInsideAPumpingBlockWaitsForTheBlocksEnd) {
         onPump = nullptr;
         ASSERT_TRUE(asked) << "no block pumped the message loop";
         EXPECT_FALSE(releasedBeneath);
+        EXPECT_TRUE(toldWaiting) << "the handler beneath is not told that a close waits";
         EXPECT_EQ(saves(), 0);
         EXPECT_TRUE(closesAfterwards());
+        EXPECT_FALSE(runtime::closeWaiting());
         EXPECT_TRUE(receiver().Unloaded());
         EXPECT_EQ(saves(), 1);
         window.reset();

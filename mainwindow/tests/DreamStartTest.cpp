@@ -15,6 +15,7 @@
 
 #include "mainwindow/DreamStart.h"
 #include "platform/process/ProgramLauncher.h"
+#include "platform/runtime/NestedLoops.h"
 #include "platform/profile/testing/TempFolder.h"
 
 namespace {
@@ -57,7 +58,11 @@ public:
         if (pumps < windowsFromPump || windows == 0) return 0;
         return std::exchange(windows, 0);
     }
-    void Pump() override { ++pumps; }
+    // From this pump on a close waits for the start (0: none does).
+    int closeFromPump = 0;
+    void Pump() override {
+        if (++pumps == closeFromPump) runtime::setCloseWaiting(true);
+    }
     void Sleep(int32_t ms) override { sleptMs += ms; }
     void Trace(const std::string& line) override { traces.push_back(line); }
     void MsgBox(const std::string& text) override { messages.push_back(text); }
@@ -241,7 +246,7 @@ TEST(RunDREAM, StartsTheDecoderAsItsOptionsAndTheReceiverSay) {
 }
 
 // Minimised or hidden, the decoder's windows are given the style as they show: the start pumps on past
-// its usual six until one has shown, within a bound.
+// its usual six until one has shown, within a bound, or until a close waits for it.
 TEST(RunDREAM, GivesTheDecoderItsWindowStyleAsItsWindowsShowWithinABound) {
     using mainwindow::DreamStart;
     const struct Case {
@@ -250,11 +255,14 @@ TEST(RunDREAM, GivesTheDecoderItsWindowStyleAsItsWindowsShowWithinABound) {
         int windowsFromPump;
         int pumps;
         size_t stylings;
+        int closeFromPump = 0;
     } cases[] = {
         {"shown as opened", 0, 77, 1, DreamStart::kPumps, 0},
         {"minimised, at once", 1, 77, 1, DreamStart::kPumps, DreamStart::kPumps},
         {"hidden, late", 2, 77, 10, 10, 10},
         {"hidden, never", 2, 77, 1000, DreamStart::kPumpsAwaitingWindows, DreamStart::kPumpsAwaitingWindows},
+        {"hidden, never, a close waits", 2, 77, 1000, 9, 9, 9},
+        {"hidden, never, a close waits at once", 2, 77, 1000, DreamStart::kPumps, DreamStart::kPumps, 1},
         {"failed start", 1, 0, 1, DreamStart::kPumps, 0},
     };
     for (const Case& c : cases) {
@@ -267,8 +275,10 @@ TEST(RunDREAM, GivesTheDecoderItsWindowStyleAsItsWindowsShowWithinABound) {
         p.state = &st;
         p.pid = c.pid;
         p.windowsFromPump = c.windowsFromPump;
+        p.closeFromPump = c.closeFromPump;
         DreamStart d(st, p);
         d.RunDREAM();
+        runtime::setCloseWaiting(false);
         EXPECT_EQ(p.pumps, c.pumps);
         EXPECT_EQ(p.styles, std::vector<int32_t>(c.stylings, c.style));
     }

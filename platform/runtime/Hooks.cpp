@@ -15,6 +15,7 @@ Hooks& current() {
 }
 int32_t nested = 0;
 bool ending = false;
+bool closeWaits = false;
 } // namespace
 
 NestedLoop::NestedLoop() {
@@ -25,6 +26,13 @@ NestedLoop::~NestedLoop() {
 }
 int32_t nestedLoops() {
     return nested;
+}
+
+bool closeWaiting() {
+    return closeWaits;
+}
+void setCloseWaiting(bool waiting) {
+    closeWaits = waiting;
 }
 
 bool sessionEnding() {

@@ -18,6 +18,11 @@ public:
 // The nested loops running now; 0 in the outermost event loop.
 int32_t nestedLoops();
 
+// Set while a close waits for the handler beneath a nested loop to return: a handler that only waits
+// for something optional may stop waiting.
+bool closeWaiting();
+void setCloseWaiting(bool waiting);
+
 // Set once the desktop session ends. From then on MsgBox shows nothing: the trace log gets
 // "title: prompt" and the caller gets sessionEndAnswer's answer.
 bool sessionEnding();
