@@ -242,7 +242,7 @@ void Receiver::loadTimersAndSelectors() {
     WindowView& w = views_.Window;
     ReceiverState& state = Context.State;
     trace(":Initialise WavFile Object");
-    resumeNext([&] { views_.RecorderPanel.setFileNameText(""); });
+    resumeNext([&] { must(RecorderPanel, "RecorderPanel").txtRecordFileName.setText(""); });
     resumeNext([&] { wav().init(); });
     resumeNext(
         [&] { frontpanel::startup::ShowRecordingFormat(Front, wav().BitsPerSample(), wav().Decimator()); });

@@ -294,31 +294,16 @@ struct NullMeter final : display::SMeterView {
 };
 
 struct NullRecorderPanel final : recorder::RecorderPanelView {
-    void focusOffFocusSink() override {}
-    void setButtonsEnabled(const recorder::EnablePattern& p) override { enabled = p; }
-    void setButtonFace(int16_t, int32_t) override {}
-    void focusButton(int16_t) override {}
-    std::string fileNameText() const override { return fileName; }
-    void setFileNameText(const std::string& text) override { fileName = text; }
-    void setRecordTime(const std::string&) override {}
-    void setRecordSize(const std::string&) override {}
-    void setTrackHeader(const std::string&) override {}
-    void clearTracks() override {}
-    void addTrack(const std::string&, int32_t) override {}
-    void showTrackSelection(int32_t) override {}
-    void showTrackPanel(int32_t, double, double, double, double) override {}
+    void placeTrackPanel(int32_t, double, double, double, double) override {}
     double trackPanelScaleWidth() const override { return 0; }
-    void showTrackHeader(double, int32_t) override {}
+    void placeTrackHeader(double) override {}
     double trackHeaderTop() const override { return 0; }
     double trackHeaderHeight() const override { return 0; }
-    void showTrackList(double, double, double) override {}
-    void hideTrackPanel() override {}
+    void placeTrackList(double, double, double) override {}
     void armTimer(recorder::RecorderTimer, int32_t) override {}
     void disarmTimer(recorder::RecorderTimer) override {}
     void showRecordFileError(const std::string&) override {}
     void reportRecordFileError(const std::string&) override {}
-    recorder::EnablePattern enabled{};
-    std::string fileName;
 };
 
 struct NoFileDialogs final : recorder::FileDialogService {

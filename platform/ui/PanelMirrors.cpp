@@ -107,12 +107,42 @@ Unbind mirror(PanelSlider& model, Slider& widget) {
                       [&model, &widget] { model.setValue(widget.Value()); });
 }
 
+Unbind mirror(PanelCommandButton& model, CommandButton& widget) {
+    const auto own = [&model, &widget](Aspect a) {
+        if (a == Aspect::BackColor)
+            widget.setBackColor(model.BackColor());
+        else if (a != Aspect::Value)
+            return false;
+        return true;
+    };
+    return bindValued(
+        model, widget, &CommandButton::Click, {Aspect::BackColor}, own,
+        [&widget](const std::string& c) { widget.setCaption(c); },
+        [&model] {
+            if (model.Click) model.Click();
+        });
+}
+
+Unbind mirror(PanelTextBox& model, TextBox& widget) {
+    const auto own = [&model, &widget](Aspect a) {
+        if (a != Aspect::Value) return false;
+        widget.setText(model.Text());
+        return true;
+    };
+    return bindValued(model, widget, &TextBox::Change, {}, own, {},
+                      [&model, &widget] { model.setText(widget.Text()); });
+}
+
 Unbind mirror(PanelControl& model, Label& widget) {
     return bindLook(model, widget, [&widget](const std::string& c) { widget.setCaption(c); });
 }
 
 Unbind mirror(PanelControl& model, Frame& widget) {
     return bindLook(model, widget, [&widget](const std::string& c) { widget.setCaption(c); });
+}
+
+Unbind mirror(PanelControl& model, PictureBox& widget) {
+    return bindLook(model, widget, {});
 }
 
 Unbind mirror(PanelList& model, ListControl& widget) {

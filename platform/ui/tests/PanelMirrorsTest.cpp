@@ -3,6 +3,7 @@
 // and an undone binding follows no more.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -94,6 +95,46 @@ TEST_F(Mirrored, ASliderShowsTheCoresRangeAndHandsTheUsersMoveBack) {
     EXPECT_EQ(model.Value(), 500);
     EXPECT_EQ(handled, (std::vector<std::string>{"Change 12000", "Change 500"}));
     unbind();
+}
+
+TEST_F(Mirrored, AButtonShowsItsFaceAndTheUsersClickRunsTheModelsHandler) {
+    ui::PanelCommandButton model{"", "Pause"};
+    model.Click = [&] { handled.push_back("Click"); };
+    ui::CommandButton button(&form);
+    button.Move(60, 60, 300, 300);
+    const ui::Unbind unbind = ui::mirror(model, button);
+    EXPECT_EQ(button.ToolTipText(), "Pause");
+    EXPECT_EQ(button.BackColor(), ui::kButtonFaceColour);
+
+    QTest::mouseClick(button.widget(), Qt::LeftButton);
+    model.setBackColor(0x0000FF);
+    model.setEnabled(false);
+    EXPECT_EQ(button.BackColor(), 0x0000FF);
+    EXPECT_FALSE(button.Enabled());
+    EXPECT_EQ(handled, std::vector<std::string>{"Click"});
+    unbind();
+    model.setBackColor(0x00FF00);
+    EXPECT_EQ(button.BackColor(), 0x0000FF);
+}
+
+TEST_F(Mirrored, ATextBoxShowsTheCoresTextAndHandsTheUsersTypingBack) {
+    ui::PanelTextBox model{"nerixsdr.wav", "Filename for recording"};
+    ui::TextBox box(&form);
+    box.Move(60, 60, 1800, 300);
+    const ui::Unbind unbind = ui::mirror(model, box);
+    EXPECT_EQ(box.Text(), "nerixsdr.wav");
+    EXPECT_EQ(box.ToolTipText(), "Filename for recording");
+
+    QLineEdit* edit = qobject_cast<QLineEdit*>(box.widget());
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "take.wav");
+    EXPECT_EQ(model.Text(), "take.wav");
+    model.setText("");
+    EXPECT_EQ(box.Text(), "");
+    unbind();
+    model.setText("kept");
+    EXPECT_EQ(box.Text(), "");
 }
 
 TEST_F(Mirrored, AFramesCaptionAndLookFollowItsControl) {
