@@ -348,7 +348,7 @@ public:
     // LayoutSwitches
     void switchOffAnalyser() override { r_.analyser().Active = false; }
     void followStatisticsAndAnalyserBoxes() override {
-        r_.Context.State.PerfStatsOn = r_.views_.Window.PerfStatsBox();
+        r_.Scope.chkPerfStatsOn_Click();
         if (r_.Analyser) r_.Scope.chkSpectrumAnalyser_Click();
     }
 

@@ -183,7 +183,6 @@ void Receiver::loadRestoredState() {
     trace(":Restoring SDR Settings");
     resumeNext([&] { RestoreSettings(); });
     resumeNext([&] { display::startup::ShowRestoredScopeState(Scope); });
-    resumeNext([&] { views_.Window.setPerfStatsBox(state.PerfStatsOn); });
     resumeNext([&] { frontpanel::startup::ShowChannelSwap(Front); });
 
     trace(":Initialising SoundCard Object");

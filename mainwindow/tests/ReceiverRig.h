@@ -216,8 +216,6 @@ struct RecordingWindow final : mainwindow::WindowView {
     void setStatColour(int16_t, int32_t) override {}
     void setStatVisible(int16_t, bool) override {}
     void setStatCaptionVisible(int16_t, bool) override {}
-    bool PerfStatsBox() const override { return perfStats; }
-    void setPerfStatsBox(bool on) override { perfStats = on; }
     void setLabel(mainwindow::WindowLabel label, const std::string& caption) override {
         labels[label] = caption;
     }
@@ -260,7 +258,7 @@ struct RecordingWindow final : mainwindow::WindowView {
     int32_t height = 0; // the outer height the layout gave
     mainwindow::LayoutPlan placed;
     std::vector<std::string> frames; // the frames' captions painted, in order
-    bool perfStats = false, tracking = false;
+    bool tracking = false;
     std::map<int16_t, std::string> stats;
     std::map<mainwindow::WindowLabel, std::string> labels;
     std::map<mainwindow::WindowTimer, int32_t> timers;

@@ -275,7 +275,16 @@ TEST_F(Layouts, GiveTheSizeOfEachLayoutWithAndWithoutTheElektorPanelAndTitleBar)
 TEST_F(Layouts, SwitchTheStatisticsAndAnalyserAndRefuseAnIndexPastTheFourth) {
     auto& w = make();
     w.Show();
-    w.chkPerfStatsOn.setValue(1);
+    // The box beside the statistics is the display panel's one switch: a click there is its click, and
+    // what the core sets shows there.
+    QTest::mouseClick(w.chkPerfStatsOn.widget(), Qt::LeftButton, {},
+                      QPoint(6, w.chkPerfStatsOn.widget()->height() / 2));
+    EXPECT_EQ(receiver().Scope.chkPerfStatsOn.Value(), 1);
+    EXPECT_TRUE(state().PerfStatsOn);
+    receiver().Scope.chkPerfStatsOn.setValue(0);
+    EXPECT_EQ(w.chkPerfStatsOn.Value(), 0);
+    EXPECT_FALSE(state().PerfStatsOn);
+    receiver().Scope.chkPerfStatsOn.setValue(1);
     ASSERT_TRUE(receiver().Analyser);
     w.optDisplaySize_Click(0);
     EXPECT_FALSE(state().PerfStatsOn);
@@ -412,8 +421,6 @@ TEST_F(DisplayInWindow, TheWindowComposesThePanelAndTheMeterWhereTheLayoutsPutTh
     EXPECT_EQ(panel().lblFrameRate.label.Caption(), std::to_string(parts.Analyser->FrameRate()));
     QTest::mouseMove(panel().lblFrameRate.label.widget(), QPoint(3, 3));
     EXPECT_EQ(state().ActiveKnob, lblFrameRateIndex);
-    // The window's own statistics switch is the one shown.
-    EXPECT_FALSE(panel().chkPerfStatsOn.Visible());
 }
 
 // A block played arms the pacing for 1 ms; when the timer fires a frame is drawn. "Off" arms it for 50 ms,
