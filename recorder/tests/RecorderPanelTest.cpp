@@ -5,14 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <unistd.h>
 
+#include "frame/testing/ScopedGermanUser.h"
 #include "platform/files/testing/FaultyFileSystem.h"
 #include "platform/profile/SettingsStore.h"
 #include "platform/runtime/Hooks.h"
@@ -551,23 +552,21 @@ TEST_F(RecorderPanelTest, NextAndPreviousGoRoundAndDoNothingOnAnEmptyList) {
     EXPECT_EQ(selection(), 2);
 }
 
+// A panel made after the start took the number locale groups by the user's separators.
 TEST_F(RecorderPanelTest, SizeLabelGroupsThousandsByTheUsersLocale) {
     struct Case {
-        const char* locale;
+        bool german;
         const char* size;
     };
-    const std::string before = std::setlocale(LC_ALL, nullptr);
-    for (const Case c : {Case{"C.UTF-8", "64,800,000"}, Case{"de_DE.UTF-8", "64.800.000"}}) {
-        if (!std::setlocale(LC_ALL, c.locale)) GTEST_SKIP() << c.locale << " is not installed";
-        RecorderPanel::Ports ports;
-        ports.separators = NumberFormat::userSeparators();
-        RecorderPanel panel(*wav_, view_, ports);
+    for (const Case c : {Case{false, "64,800,000"}, Case{true, "64.800.000"}}) {
+        std::optional<NumberFormat::testing::ScopedGermanUser> user;
+        if (c.german && !user.emplace().active()) GTEST_SKIP() << "no German locale on this machine";
+        RecorderPanel panel(*wav_, view_, {});
         wav_->setWavSamplingRate(12000);
         panel.WavFile_SamplesPlayed(0, 64800000);
         EXPECT_EQ(panel.lblRecordSize.Caption(), c.size);
         EXPECT_EQ(panel.lblRecordTime.Caption(), "01:30:00");
     }
-    std::setlocale(LC_ALL, before.c_str());
 }
 
 TEST_F(RecorderPanelTest, EachDiskTimerRunsOnceAnArmingAndNeverNested) {
