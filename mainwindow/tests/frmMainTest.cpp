@@ -140,8 +140,9 @@ TEST_F(StartUp, ASecondLoadWhileTheFirstRunsOnlyTracesAndSetsTheCaption) {
 }
 
 TEST_F(StartUp, TheEncoderTicksOnTheVfoInUseAfterTheDialogReplacesIt) {
-    auto inUse = std::make_unique<clsVFO>(store);
-    context.Vfo = [&] { return inUse.get(); };
+    // Held by the context's accessor, which outlives the window that asks it until its end.
+    const auto inUse = std::make_shared<std::unique_ptr<clsVFO>>(std::make_unique<clsVFO>(store));
+    context.Vfo = [inUse] { return inUse->get(); };
     auto& w = make();
     w.Show();
     ASSERT_EQ(loadTrace(log).back(), ":End");
@@ -150,11 +151,11 @@ TEST_F(StartUp, TheEncoderTicksOnTheVfoInUseAfterTheDialogReplacesIt) {
     receiver().EncoderSwitchChanged();
     ASSERT_TRUE(timers.isArmed(&receiver(), 4));
     // Under the sanitizers a tick on the released VFO is a use after free.
-    inUse = std::make_unique<clsVFO>(store);
-    inUse->setTuneStep(100);
+    *inUse = std::make_unique<clsVFO>(store);
+    (*inUse)->setTuneStep(100);
     timers.advance(10);
     timers.advance(10);
-    EXPECT_EQ(inUse->TuneStep(), 100);
+    EXPECT_EQ((*inUse)->TuneStep(), 100);
 }
 
 TEST_F(StartUp, ACloseDuringTheLoadIsCarriedOutAfterItsEnd) {
