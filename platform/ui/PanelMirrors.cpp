@@ -148,8 +148,15 @@ Unbind mirror(PanelControl& model, PictureBox& widget) {
 Unbind mirror(PanelList& model, ListControl& widget) {
     const auto own = [&model, &widget](Aspect a) {
         if (a == Aspect::Items) {
-            widget.Clear();
-            for (int32_t i = 0; i < model.ListCount(); ++i)
+            // Only the entries past those the widget already shows alike are shown again, so a list filled
+            // an entry at a time is not built again at each.
+            int32_t kept = 0;
+            while (kept < model.ListCount() && kept < widget.ListCount() &&
+                   widget.List(kept) == model.List(kept))
+                ++kept;
+            while (widget.ListCount() > kept)
+                widget.RemoveItem(widget.ListCount() - 1);
+            for (int32_t i = kept; i < model.ListCount(); ++i)
                 widget.AddItem(model.List(i));
             // The widget's own Click hands the index back, where the model finds it already.
             widget.setListIndex(model.ListIndex());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -135,6 +136,37 @@ TEST_F(Mirrored, ATextBoxShowsTheCoresTextAndHandsTheUsersTypingBack) {
     unbind();
     model.setText("kept");
     EXPECT_EQ(box.Text(), "");
+}
+
+TEST_F(Mirrored, AListShowsTheCoresEntriesAndSelectionAndHandsTheUsersPickBack) {
+    ui::PanelList model;
+    model.Click = [&] { handled.push_back("Click " + std::to_string(model.ListIndex())); };
+    ui::ListBox list(&form);
+    list.Move(60, 60, 3000, 1500);
+    const ui::Unbind unbind = ui::mirror(model, list);
+    const auto shown = [&] {
+        std::vector<std::string> rows;
+        for (int32_t i = 0; i < list.ListCount(); ++i)
+            rows.push_back(list.List(i));
+        return rows;
+    };
+    for (const char* e : {"a", "b", "c", "d"})
+        model.AddItem(e);
+    model.setListIndex(2);
+    model.RemoveItem(1);
+    model.AddItem("first", 0);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"first", "a", "c", "d"}));
+    EXPECT_EQ(list.ListIndex(), 2);
+
+    QListWidget* widget = qobject_cast<QListWidget*>(list.widget());
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {},
+                      widget->visualItemRect(widget->item(3)).center());
+    EXPECT_EQ(model.ListIndex(), 3);
+    model.Clear();
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(handled, (std::vector<std::string>{"Click 2", "Click 3"}));
+    unbind();
 }
 
 TEST_F(Mirrored, AFramesCaptionAndLookFollowItsControl) {
