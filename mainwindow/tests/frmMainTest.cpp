@@ -289,6 +289,7 @@ TEST_F(Layouts, SwitchTheStatisticsAndAnalyserAndRefuseAnIndexPastTheFourth) {
     ASSERT_TRUE(receiver().Analyser);
     w.optDisplaySize_Click(0);
     EXPECT_FALSE(state().PerfStatsOn);
+    EXPECT_EQ(w.chkPerfStatsOn.Value(), 1) << "the box keeps its tick while the statistics are hidden";
     EXPECT_FALSE(receiver().Analyser->Active);
     w.optDisplaySize_Click(2);
     EXPECT_TRUE(state().PerfStatsOn);
