@@ -22,14 +22,14 @@ template <class Call> void engineStatus(const char* what, Call&& call) {
 
 using runtime::resumeNext;
 
-// 1. Before anything changes, under the section of the model in use.
+// Before anything changes, under the section of the model in use.
 void ApplyRun::saveSettings() {
     resumeNext([&] { vfo().SaveSettings(); }, log_, "Vfo.SaveSettings");
     resumeNext([&] { osc().SaveSettings(); }, log_, "Vfo.OscType.SaveSettings");
     resumeNext([&] { handlerOf(osc()).SaveSettings(); }, log_, "Vfo.OscType.IFHandler.SaveSettings");
 }
 
-// 2. A new VFO, and the receiver of the chosen model built on it.
+// A new VFO, and the receiver of the chosen model built on it.
 void ApplyRun::changeModel() {
     resumeNext([&] { rx_.ReplaceVfo(); }, log_, "Vfo (new)");
     resumeNext(
@@ -43,7 +43,7 @@ void ApplyRun::changeModel() {
     resumeNext([&] { rx_.InitialiseRX(); }, log_, "modSetupRX.InitialiseRX");
 }
 
-// 3. Whatever the model in use.
+// Whatever the model in use.
 void ApplyRun::changeRig() {
     resumeNext([&] { hamlib().setRigNo(m_.NewHamLibRigNo); }, log_, "HamlibOsc.RigNo");
     resumeNext([&] { hamlib().setRigDesc(ports_.RigList.RigDescFromNo(hamlib().RigNo())); }, log_,
@@ -51,7 +51,7 @@ void ApplyRun::changeRig() {
     resumeNext([&] { hamlib().SaveSettings(); }, log_, "HamlibOsc.SaveSettings");
 }
 
-// 4. 0 passes: the "Hamlib" model's IF is 0.
+// 0 passes: the "Hamlib" model's IF is 0.
 bool ApplyRun::ifAndLoSide() {
     const double f = lenientNumber(in_.IFFrequency);
     if (f < 0) {
@@ -64,7 +64,7 @@ bool ApplyRun::ifAndLoSide() {
     return true;
 }
 
-// 5. The bound is 1 Hz: the software oscillator's clock of 48000 Hz passes.
+// The bound is 1 Hz: the software oscillator's clock of 48000 Hz passes.
 bool ApplyRun::clockAndMultipliers() {
     const double c = lenientNumber(in_.DDSClkin);
     if (c <= 1) {
@@ -87,7 +87,7 @@ bool ApplyRun::clockAndMultipliers() {
     return true;
 }
 
-// 6. Device 0 names no device: an empty list, or none chosen, leaves the engine alone.
+// Device 0 names no device: an empty list, or none chosen, leaves the engine alone.
 void ApplyRun::soundDevices() {
     if (in_.PlayDeviceIndex < 0 || in_.CapDeviceIndex < 0) {
         log_.leftOut("SoundCard devices", "a device list has no entry chosen");
@@ -123,7 +123,7 @@ void ApplyRun::soundDevices() {
     if (running) resumeNext([&] { shell().StartSound(); }, log_, "frmMain.StartSound");
 }
 
-// 11 and 12.
+// The encoder's poll follows its switch at once; the rest is read where it is used.
 void ApplyRun::receiverFlags() {
     if (state_.SPLAvailable) state_.UseSPL = in_.UseSPL;
     state_.ShaftAutoRate = in_.ShaftAutoRate;
@@ -142,7 +142,7 @@ void ApplyRun::receiverFlags() {
     drm.DreamWindowStyle = in_.DreamWindow.value_or(0);
 }
 
-// 13. The knob-label swatches colour the display's knobs as well as the main window's.
+// The knob-label swatches colour the display's knobs as well as the main window's.
 void ApplyRun::spectrumDisplay() {
     const SwatchColours& s = in_.Swatches;
     resumeNext([&] { analyser().setHideFreqToolTip(in_.HideFreqToolTip); }, log_, "Analyser.HideFreqToolTip");
@@ -183,7 +183,6 @@ void ApplyRun::spectrumDisplay() {
     }
 }
 
-// 14.
 void ApplyRun::frontPanelOptions() {
     const SwatchColours& s = in_.Swatches;
     state_.HiLiteBorder = in_.HiliteBorder;
@@ -195,7 +194,7 @@ void ApplyRun::frontPanelOptions() {
     state_.SaveRecordingsPath = in_.SaveRecordingsPath;
 }
 
-// 15. The title bar goes or comes back at once, not only at the next power-on.
+// The title bar goes or comes back at once, not only at the next power-on.
 void ApplyRun::mainWindow() {
     resumeNext([&] { shell().ShowTitleBar(!state_.FormCaptionOffOnPwrOn); }, log_,
                "modMemTricks.ShowTitleBar");
@@ -209,7 +208,7 @@ void ApplyRun::mainWindow() {
         resumeNext([&] { shell().optDisplaySize_Click(*layout); }, log_, "frmMain.optDisplaySize_Click");
 }
 
-// 16. What is in force becomes the starting point of the next Apply, and the colours a preview's
+// What is in force becomes the starting point of the next Apply, and the colours a preview's
 // release puts back, so a preview after an Apply does not undo it.
 void ApplyRun::bookkeeping() {
     m_.InitialSDRModelNo = m_.NewSDRModelNo = state_.SDRModelNo;
@@ -228,7 +227,6 @@ void ApplyRun::bookkeeping() {
         log_, "InitialColours");
 }
 
-// 17.
 void ApplyRun::caption() {
     resumeNext(
         [&] {

@@ -12,7 +12,7 @@ constexpr const char* kSerialName = "DDSInterface.Serial";
 
 using runtime::resumeNext;
 
-// 8. The kind is compared with the one recorded at the filling or the last Apply, also after a model
+// The kind is compared with the one recorded at the filling or the last Apply, also after a model
 // change whose rebuild has attached the new model's line already.
 void ApplyRun::lineInterface() {
     if (in_.InterfaceKind)
@@ -79,7 +79,7 @@ void ApplyRun::serialSequence() {
     resumeNext([&] { osc().Initialise(); }, log_, "Vfo.OscType.Initialise");
 }
 
-// 9. Whatever kind is chosen.
+// Whatever kind is chosen.
 void ApplyRun::parallelPort() {
     if (const auto address =
             typed(kPortAddressLabel, [&] { return strictLong(in_.PortAddress, separators_); }))
@@ -93,7 +93,7 @@ void ApplyRun::parallelPort() {
     bit("ParallelLine.SDATABitNo", m_.NewSDATABitNo, [&](int32_t b) { parallel().setSDATABitNo(b); });
 }
 
-// 10. Only with "Ser" chosen.
+// Only with "Ser" chosen.
 void ApplyRun::serialPort() {
     std::optional<int32_t> n;
     if (!in_.ComPortEnabled)

@@ -29,7 +29,7 @@ ScopePanel::ScopePanel(QWidget* parent, double left, double top)
       chkScopeShowFilters(frScopeYMode.container()), chkSpectrumAutoGain(frScopeYMode.container()),
       frScopeChn1Ctl(picScopeCtls.widget(), "Chn1"), chkChn1On(frScopeChn1Ctl.container()),
       frScopeChn2Ctl(picScopeCtls.widget(), "Chn2"), chkChn2On(frScopeChn2Ctl.container()),
-      chkPerfStatsOn(picScopeCtls.widget()), lblScopeChn1Gain(frScopeChn1Ctl.container(), kScopeChn1GainKnob),
+      lblScopeChn1Gain(frScopeChn1Ctl.container(), kScopeChn1GainKnob),
       lblScopeChn1Shift(frScopeChn1Ctl.container(), kScopeChn1ShiftKnob),
       lblY1Bright(frScopeChn1Ctl.container(), lblY1BrightIndex),
       lblScopeChn2Gain(frScopeChn2Ctl.container(), kScopeChn2GainKnob),
@@ -149,7 +149,6 @@ std::vector<ScopePanel::Placed> ScopePanel::controlPlaces() {
     for (int16_t i = 0; i < 4; ++i)
         p.push_back({optSpectrumSource[i], design::optSpectrumSource(i)});
     p.push_back({lblFrameRate.label, design::lblFrameRate});
-    p.push_back({chkPerfStatsOn, design::chkPerfStatsOn});
     return p;
 }
 
@@ -170,7 +169,6 @@ void ScopePanel::forEachControl(const std::function<void(ui::Control&)>& visit) 
                                                               &chkChn1On,
                                                               &frScopeChn2Ctl,
                                                               &chkChn2On,
-                                                              &chkPerfStatsOn,
                                                               &lblScopeChn1Gain.label,
                                                               &lblScopeChn1Shift.label,
                                                               &lblY1Bright.label,

@@ -78,7 +78,6 @@ public:
     ui::ControlArray<ui::CheckBox> chkTrigOn; // 1 and 2
     ui::ControlArray<ui::Label> lblScopeCtl;  // 0 to 9
     ui::ControlArray<ui::OptionButton> optSpectrumSource;
-    ui::CheckBox chkPerfStatsOn;
 
     // The display knobs' labels, as the front panel's knob table knows them.
     frontpanel::KnobLabelControl lblScopeChn1Gain;

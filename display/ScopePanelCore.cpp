@@ -130,6 +130,10 @@ void ScopePanelCore::chkPerfStatsOn_Click() {
     c_.state.PerfStatsOn = ticked(chkPerfStatsOn);
 }
 
+void ScopePanelCore::statisticsHidden() {
+    c_.state.PerfStatsOn = false;
+}
+
 void ScopePanelCore::chkLog_Click() {
     clsSpectrumAnalyser& a = analyser();
     const int16_t v = chkLog.Value();

@@ -47,6 +47,8 @@ public:
     void chkSpectrumAutoGain_Click();
     void chkSpectrumAnalyser_Click();
     void chkPerfStatsOn_Click();
+    // A layout without the statistics stops them; the box keeps its tick for when they show again.
+    void statisticsHidden();
     // "Lin" unticked is the logarithmic scale; the mode is set again so the scale is refitted.
     void chkLog_Click();
     // "Fast": no averaging, and the averaging knob hidden.

@@ -77,7 +77,6 @@ constexpr DesignRect optSpectrumSource(int i) {
     return {kColumnC, 60 + i * kRow, 1410, kBoxHeight};
 }
 inline constexpr DesignRect lblFrameRate{kColumnC + 90, 1080, 600, kLabelHeight};
-inline constexpr DesignRect chkPerfStatsOn{kColumnC, 2580, 900, kBoxHeight};
 
 // The sliders' holder, out of view, and the sliders in it.
 inline constexpr DesignRect picSliders{kColumnC, 1500, 1350, 900};

@@ -27,7 +27,6 @@ void ScopePanel::connect(ScopePanelCore& core, frontpanel::FrontPanelCore& front
     unbind_.push_back(ui::mirrorShown(core.lblScopeXCentre, lblScopeXCentre.label));
     unbind_.push_back(ui::mirrorShown(core.lblSpectrumSmooth, lblSpectrumSmooth.label));
     follow(core.optSpectrumSource, optSpectrumSource);
-    follow(core.chkPerfStatsOn, chkPerfStatsOn);
     follow(core.sldSpectrumGain, sldSpectrumGain);
     follow(core.sldXWidth, sldXWidth);
     follow(core.sldXCentre, sldXCentre);

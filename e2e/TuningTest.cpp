@@ -138,20 +138,23 @@ protected:
         Outcome o;
         o.name = name;
         o.expected = readoutText(hz);
+        // The picture's file name: the check's words joined by dashes.
+        std::string picture = "tuning-" + name;
+        std::ranges::replace(picture, ' ', '-');
         std::optional<Picture> shown = lookFor(o.expected);
         o.readout = readoutOf(*shown);
         EXPECT_EQ(o.readout, o.expected) << name << ": the readout";
 
         if (powerOn) {
             o.wanted = hear(servers_->folder(), stationHz(hz, sideband, kAudioHz),
-                            [&] { shown = photograph(*main_, "tuning-" + name); });
+                            [&] { shown = photograph(*main_, picture); });
             o.mirror = hear(servers_->folder(), stationHz(hz, sideband, -kAudioHz));
             EXPECT_NEAR(o.wanted->tone.hz, kAudioHz, kToneToleranceHz) << name << ": the station's tone";
             EXPECT_GT(o.wanted->audioDb, kHeardDb) << name << ": the station is not heard";
             EXPECT_GE(o.wanted->audioDb - o.mirror->audioDb, kRejectionDb)
                 << name << ": the other sideband is not rejected";
         } else {
-            shown = photograph(*main_, "tuning-" + name);
+            shown = photograph(*main_, picture);
         }
 
         o.marker = markerColumn(*shown);
@@ -375,7 +378,7 @@ TEST_F(Tuning, APresetChosenWhileOffAfterARestartIsHeardWhereTheReadoutSays) {
     click(preset(1));
     outcomes.push_back(check("preset while off", kBelowHz, Sideband::Lsb, false, [&] { click(preset(1)); }));
     ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, md::kPowerOn));
-    outcomes.push_back(check("then on", kBelowHz, Sideband::Lsb));
+    outcomes.push_back(check("preset then on", kBelowHz, Sideband::Lsb));
     report(outcomes);
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 }
@@ -414,7 +417,7 @@ TEST_F(Tuning, AModelChosenWhileOffIsHeardWhereTheReadoutSaysOnceOn) {
     std::vector<Outcome> outcomes;
     outcomes.push_back(check("model changed while off", kStartHz, Sideband::Usb, false));
     ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, md::kPowerOn));
-    outcomes.push_back(check("then on", kStartHz, Sideband::Usb));
+    outcomes.push_back(check("model then on", kStartHz, Sideband::Usb));
     report(outcomes);
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 }

@@ -222,7 +222,20 @@ std::string Format(double value, std::string_view picture, const Separators& sep
     return layout(first, firstDigits, separators);
 }
 
+namespace {
+
+Separators& keptSeparators() {
+    static Separators kept;
+    return kept;
+}
+
+} // namespace
+
 Separators userSeparators() {
+    return keptSeparators();
+}
+
+Separators takeNumberLocale() {
     const std::lconv* conv = std::localeconv();
     Separators separators;
     if (conv && conv->decimal_point && *conv->decimal_point) separators.decimal = conv->decimal_point;
@@ -230,6 +243,9 @@ Separators userSeparators() {
         separators.thousands = conv->thousands_sep;
     else
         separators.thousands = separators.decimal == "," ? "." : ",";
+    keptSeparators() = separators;
+    // Set once, before any thread: setlocale is not thread-safe, and the rig bridge then finds "C" in force.
+    std::setlocale(LC_NUMERIC, "C");
     return separators;
 }
 

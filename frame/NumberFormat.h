@@ -23,9 +23,14 @@ struct Separators {
 // NaN and infinities raise Overflow.
 std::string Format(double value, std::string_view picture, const Separators& separators = {});
 
-// The separators of the user's locale, as the process's C locale holds them (the UI sets it from the
-// environment at start-up); a locale without a thousands separator gets "," (or "." beside a decimal
-// comma).
+// The separators of the user's locale as the program's start took them (takeNumberLocale); "." and ","
+// before then.
 Separators userSeparators();
+
+// The program's start, before any thread of its own: keeps the separators of the user's locale as the
+// process's C locale holds them now (the toolkit has just set it from the environment; a locale without a
+// thousands separator gets "," or "." beside a decimal comma), then sets LC_NUMERIC to "C" for the rest of
+// the run. Returns the separators kept.
+Separators takeNumberLocale();
 
 } // namespace NumberFormat

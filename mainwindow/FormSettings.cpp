@@ -53,7 +53,7 @@ std::string singleText(float value) {
 }
 
 // The stored noise floor is a hundred thousand times the one in use. The save writes the nearest whole
-// number: rounding down made the restored Single drift down by one per run.
+// number, so a value restored and saved again stays what it was from run to run.
 float perHundredThousand(float stored) {
     return static_cast<float>(static_cast<double>(stored) / 100000.0);
 }

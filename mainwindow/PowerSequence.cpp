@@ -60,26 +60,24 @@ std::string shutdownSaveMessage(const std::vector<BandSaveFailure>& bands,
 
 void runShutdown(ShutdownPorts& p) {
     const auto step = [](auto&& f) { runtime::resumeNext(f); };
-    // 1
+    // No new frame starts; one half drawn is let finish, and a display that never ends delays only so long.
     step([&] { p.KillScopeTimer(); });
     step([&] { p.Pump(); });
-    // 2: the display's frame may be half drawn; a display that never ends delays only so long.
     step([&] {
         for (int64_t n = 0; p.Drawing() && n <= kDisplayWaitPasses; ++n)
             p.Pump();
     });
-    // 3 and 4
+    // Nothing starts from a timer while the rest goes.
     step([&] { p.StopTimers(); });
     step([&] { p.StopRecorderTimers(); });
     step([&] { p.StopEncoderTimer(); });
-    // 5 and 6
     step([&] { p.Hide(); });
     step([&] { p.UnhookWheel(); });
-    // 7
+    // No block runs from here on.
     step([&] { p.StopSound(); });
     step([&] { p.ReleaseDevices(); });
-    // 8: every band, each on its own guard; the refusals are told once the saves are done, with the
-    // settings file's.
+    // Every band, each on its own guard; the refusals are told once the saves are done, with the settings
+    // file's.
     std::vector<BandSaveFailure> failures;
     int32_t bands = 0;
     step([&] { bands = p.BandCount(); });
@@ -88,7 +86,6 @@ void runShutdown(ShutdownPorts& p) {
             BandSaveFailure failure;
             if (!p.SaveBandPlan(i, failure)) failures.push_back(std::move(failure));
         });
-    // 9 and 10
     step([&] { p.SaveSettings(); });
     step([&] { p.SaveVfoSettings(); });
     step([&] { p.SaveLineSettings(); });
@@ -99,7 +96,7 @@ void runShutdown(ShutdownPorts& p) {
         const std::string text = shutdownSaveMessage(failures, settingsFailure);
         if (!text.empty()) p.ShowMessage(text);
     });
-    // 11 to 13
+    // The objects go once everything that saves from them has saved.
     step([&] { p.ReleaseRX(); });
     for (int32_t line = 0; line < 6; ++line)
         step([&] { p.ClosePort(line); });

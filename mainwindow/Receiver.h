@@ -77,9 +77,9 @@ private:
     ReceiverLoSide loSide_;
     std::unique_ptr<Neighbours> neighbours_;
     // The analyser as the front panel and the configuration dialog reach it, once the load has made it.
-    AnalyserKnobSettings analyserKnobs_;
-    AnalyserNotchOverlay notchOverlay_;
-    AnalyserFilterCurve filterCurve_;
+    display::AnalyserKnobSettings analyserKnobs_;
+    display::AnalyserNotchOverlay notchOverlay_;
+    display::AnalyserFilterCurve filterCurve_;
     ConfigAnalyser analyserSettings_;
     std::unique_ptr<Ports> ports_;
 

@@ -347,9 +347,12 @@ public:
     std::chrono::system_clock::time_point UtcNow() override { return std::chrono::system_clock::now(); }
 
     // LayoutSwitches
-    void switchOffAnalyser() override { r_.analyser().Active = false; }
+    void switchOffStatisticsAndAnalyser() override {
+        r_.Scope.statisticsHidden();
+        r_.analyser().Active = false;
+    }
     void followStatisticsAndAnalyserBoxes() override {
-        r_.Context.State.PerfStatsOn = r_.views_.Window.PerfStatsBox();
+        r_.Scope.chkPerfStatsOn_Click();
         if (r_.Analyser) r_.Scope.chkSpectrumAnalyser_Click();
     }
 

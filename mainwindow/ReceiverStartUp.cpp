@@ -183,7 +183,6 @@ void Receiver::loadRestoredState() {
     trace(":Restoring SDR Settings");
     resumeNext([&] { RestoreSettings(); });
     resumeNext([&] { display::startup::ShowRestoredScopeState(Scope); });
-    resumeNext([&] { views_.Window.setPerfStatsBox(state.PerfStatsOn); });
     resumeNext([&] { frontpanel::startup::ShowChannelSwap(Front); });
 
     trace(":Initialising SoundCard Object");
@@ -244,7 +243,7 @@ void Receiver::loadTimersAndSelectors() {
     WindowView& w = views_.Window;
     ReceiverState& state = Context.State;
     trace(":Initialise WavFile Object");
-    resumeNext([&] { views_.RecorderPanel.setFileNameText(""); });
+    resumeNext([&] { must(RecorderPanel, "RecorderPanel").txtRecordFileName.setText(""); });
     resumeNext([&] { wav().init(); });
     resumeNext(
         [&] { frontpanel::startup::ShowRecordingFormat(Front, wav().BitsPerSample(), wav().Decimator()); });

@@ -58,10 +58,8 @@ void WindowLayout::optDisplaySize_Click(int16_t Index, std::string_view CurrentM
     LayoutHeight = p.LayoutHeight;
     if (p.SwitchesFollowBoxes)
         switches.followStatisticsAndAnalyserBoxes();
-    else {
-        state_.PerfStatsOn = false;
-        switches.switchOffAnalyser();
-    }
+    else
+        switches.switchOffStatisticsAndAnalyser();
     window.setWindowHeight(runtime::CLng(LayoutHeight), chromeHeight());
     window.setWindowWidth(runtime::CLng(LayoutWidth), chromeWidth());
 }

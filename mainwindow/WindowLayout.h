@@ -66,8 +66,8 @@ public:
 class LayoutSwitches {
 public:
     virtual ~LayoutSwitches() = default;
-    // Layouts 0 and 1, after the statistics were switched off: the analyser off.
-    virtual void switchOffAnalyser() = 0;
+    // Layouts 0 and 1: the statistics and the analyser off, their boxes as they were.
+    virtual void switchOffStatisticsAndAnalyser() = 0;
     // Layouts 2 and 3: the click handlers of the statistics and analyser check boxes.
     virtual void followStatisticsAndAnalyserBoxes() = 0;
 };

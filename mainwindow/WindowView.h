@@ -75,8 +75,6 @@ public:
     virtual void setStatColour(int16_t index, int32_t colour) = 0;
     virtual void setStatVisible(int16_t index, bool visible) = 0;
     virtual void setStatCaptionVisible(int16_t index, bool visible) = 0;
-    virtual bool PerfStatsBox() const = 0;
-    virtual void setPerfStatsBox(bool on) = 0;
     virtual void setLabel(WindowLabel label, const std::string& caption) = 0;
 
     // The timers: armed with an interval (a running one restarts), or stopped.

@@ -132,8 +132,6 @@ frmMain::frmMain(mainwindow::MainWindowContext& context, const ReceiverFactory& 
     receiver_ =
         makeReceiver ? makeReceiver(Context, views) : std::make_unique<mainwindow::Receiver>(Context, views);
     bindReceiver();
-    // The statistics switch the user works is the window's own, beside the statistics.
-    ScopePanel.chkPerfStatsOn.setVisible(false);
     config_ = std::make_unique<ConfigHolder>(*this);
     closeRetry_ = std::make_unique<QTimer>();
     closeRetry_->setSingleShot(true);
@@ -155,6 +153,7 @@ frmMain::~frmMain() {
     config_.reset();
     // What the shutdown did not release goes while the widgets that show it are still here.
     receiver_->release();
+    if (unbindPerfStats_) unbindPerfStats_();
 }
 
 void frmMain::buildPowerAndLayoutButtons() {
@@ -204,8 +203,6 @@ void frmMain::buildCalibrationPanel() {
         b->setBackColor(0xE0E0E0);
         b->setForeColor(0x000000);
     }
-    chkPerfStatsOn.setToolTipText("Click  Turn on Radio Stats");
-    chkPerfStatsOn.Click = [this] { Context.State.PerfStatsOn = chkPerfStatsOn.Value() == 1; };
     const char* statCaptions[] = {"-", "In1", "In2", "AGC", "LO", "Load", "Time", "", "", "Thread1"};
     const int32_t statWidths[] = {120, 780, 780, 900, 1200, 480, 720, 0, 0, 780};
     int32_t x = 6000;
@@ -249,6 +246,8 @@ void frmMain::bindReceiver() {
     display::connectWindowHover(r.Scope, Controls, picCalib);
     BandControls.connect(r.Bands);
     if (RecorderControls && r.RecorderPanel) RecorderControls->connect(*r.RecorderPanel);
+    // The display panel's statistics switch, shown beside the statistics.
+    unbindPerfStats_ = ui::mirror(r.Scope.chkPerfStatsOn, chkPerfStatsOn);
     tmrPerfStats.Timer_ = [this] {
         tmrPerfStats.setEnabled(false);
         receiver_->tmrPerfStats_Timer();

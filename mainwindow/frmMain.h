@@ -24,6 +24,7 @@
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/PanelMirrors.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/WheelFilter.h"
@@ -154,8 +155,6 @@ private:
     void setStatColour(int16_t index, int32_t colour) override { lblStatsVal[index].setForeColor(colour); }
     void setStatVisible(int16_t index, bool visible) override { lblStatsVal[index].setVisible(visible); }
     void setStatCaptionVisible(int16_t index, bool visible) override { lblStats[index].setVisible(visible); }
-    bool PerfStatsBox() const override { return chkPerfStatsOn.Value() == 1; }
-    void setPerfStatsBox(bool on) override { chkPerfStatsOn.setValue(on ? 1 : 0); }
     void setLabel(mainwindow::WindowLabel label, const std::string& caption) override;
     void startTimer(mainwindow::WindowTimer timer, int32_t ms) override;
     void setTimerInterval(mainwindow::WindowTimer timer, int32_t ms) override {
@@ -204,4 +203,6 @@ private:
     ui::WheelFilter wheelFilter_;
     std::unique_ptr<QSocketNotifier> commNotifier_;
     std::unique_ptr<ConfigHolder> config_;
+    // chkPerfStatsOn's binding to the display panel's switch, undone before the box goes.
+    ui::Unbind unbindPerfStats_;
 };

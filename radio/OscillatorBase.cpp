@@ -131,10 +131,14 @@ std::optional<int32_t> OscillatorBase::SetFrequency(int32_t f) {
         showClkInMessage();
         return f;
     }
+    sendFrequency(f);
+    return f;
+}
+
+void OscillatorBase::sendFrequency(int32_t f) {
     const int32_t word = tuningWord(f).value_or(2);
     currentTuningWord_ = word;
     output(f, word);
-    return f;
 }
 
 int32_t OscillatorBase::Initialise() {

@@ -83,6 +83,10 @@ protected:
     // Stores the base without touching the limits (creation values only).
     void storeBase(int32_t hertz) noexcept { base_ = hertz; }
 
+    // What SetFrequency does with a frequency that passed its common steps (initialised, not nested,
+    // clamped, a clock set): by default the tuning word, stored and handed to output.
+    virtual void sendFrequency(int32_t f);
+
     // The common steps' parts, for classes that run SetFrequency their own way.
     int32_t clamp(int32_t f) const;
     bool factorIsSet() const noexcept { return factor_ > 0; }

@@ -78,16 +78,7 @@ clsHamlib::~clsHamlib() {
     saveAtEnd();
 }
 
-std::optional<int32_t> clsHamlib::SetFrequency(int32_t f) {
-    if (!Initialised()) return std::nullopt;
-    bool& busy = setFrequencyBusy();
-    if (busy) return f;
-    const ScopedFlag guard(busy);
-    f = clamp(f);
-    if (!factorIsSet()) {
-        showClkInMessage();
-        return f;
-    }
+void clsHamlib::sendFrequency(int32_t f) {
     // The first of the tuning's calls loads the bridge and Hamlib here, so a load error reaches the
     // caller; the rest wait for no one.
     bridge_.rig_set_debug(kDebugLevel);
@@ -96,7 +87,6 @@ std::optional<int32_t> clsHamlib::SetFrequency(int32_t f) {
     const int32_t model = modRigList::hamlibModelNumber(rigNo_);
     // No tuning word: CurrentTuningWord stays 0. The rig takes whole hertz, the tenths dropped.
     tuner_.want({.model = model, .hertz = static_cast<double>(f / 10)});
-    return f;
 }
 
 std::string clsHamlib::noAnswerMessage(const RigCycleOutcome& outcome) {

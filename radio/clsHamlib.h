@@ -23,8 +23,6 @@ public:
     clsHamlib(profile::SettingsStore& store, std::shared_ptr<RigBridge> bridge, runtime::PostQueue& window);
     ~clsHamlib() override;
 
-    // Loads the bridge on the caller's thread, raising its load errors, then hands the rig its frequency.
-    std::optional<int32_t> SetFrequency(int32_t f) override;
     // Repeats the line refresh, and sends a frequency the rig has not taken again.
     void Refresh() override;
 
@@ -45,6 +43,8 @@ public:
     static std::string noAnswerMessage(const RigCycleOutcome& outcome);
 
 protected:
+    // Loads the bridge on the caller's thread, raising its load errors, then hands the rig its frequency.
+    void sendFrequency(int32_t f) override;
     void startSequence() override;
     void saveExtra(SettingsSection& settings) override;
     void restoreExtra(const SettingsSection& settings) override;

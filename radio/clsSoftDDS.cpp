@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "frame/ScopedFlag.h"
 #include "platform/runtime/Convert.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -33,16 +32,7 @@ clsSoftDDS::~clsSoftDDS() {
     saveAtEnd();
 }
 
-std::optional<int32_t> clsSoftDDS::SetFrequency(int32_t f) {
-    // Acts from creation on: there is no hardware to bring up first.
-    bool& busy = setFrequencyBusy();
-    if (busy) return f;
-    const ScopedFlag guard(busy);
-    f = clamp(f);
-    if (!factorIsSet()) {
-        showClkInMessage();
-        return f;
-    }
+void clsSoftDDS::sendFrequency(int32_t f) {
     setCurrentTuningWord(tuningWord(f).value_or(2));
 
     const double scaling = FreqScaling();
@@ -61,5 +51,4 @@ std::optional<int32_t> clsSoftDDS::SetFrequency(int32_t f) {
     if (!bfoKnob_) runtime::raise(runtime::err::kObjectNotSet, "clsSoftDDS.SetFrequency");
     bfoKnob_->setBfoValue(static_cast<float>(hertz));
     bfoKnob_->SetBFO();
-    return f;
 }

@@ -13,13 +13,15 @@ public:
     // The front panel hands its knob over once it exists.
     void setBfoKnob(BfoKnob* knob) noexcept { bfoKnob_ = knob; }
 
-    std::optional<int32_t> SetFrequency(int32_t f) override;
     void Refresh() override {}
     // ClkIn is the sound card's sampling rate: it sets the tuning range, while the frequency comes from
     // the crystal, so no word and no clock follow from a station heard.
     bool hasCalibratableClock() const override { return false; }
 
 protected:
+    // Moves the signal path's oscillator to the offset from the crystal, from creation on: there is no
+    // hardware to bring up first.
+    void sendFrequency(int32_t f) override;
     void limitsFromClock() override { limitsAroundBase(); }
 
 private:

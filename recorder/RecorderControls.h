@@ -1,15 +1,17 @@
 // The recorder panel's widgets on the main window: the ten transport buttons, the focus sink, the file
 // name box and the time and size labels on picRecorder; the track list panel beside the preset frame; the
-// two disk timers; the recording-file error window. They show what the panel's core tells them and
-// forward the user's clicks, picks and focus changes to it.
+// two disk timers; the recording-file error window. The controls mirror the panel's core, which holds their
+// state; the file name box's leaving of the focus and the timers go to it.
 #pragma once
 
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/PanelMirrors.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/PostQueueWatcher.h"
 #include "platform/ui/Timer.h"
@@ -32,8 +34,8 @@ public:
     RecorderControls(const RecorderControls&) = delete;
     RecorderControls& operator=(const RecorderControls&) = delete;
 
-    // Wires the events to the core and runs its deferred events from the event loop. The core must
-    // outlive the controls.
+    // Mirrors the core's controls, wires the other events to it and runs its deferred events from the
+    // event loop. The core must outlive the controls.
     void connect(RecorderPanel& core);
     // The start-up's centring of the button row in a panel of this inner height (twips).
     void centreButtons(double panelScaleHeight);
@@ -52,25 +54,12 @@ public:
     ui::Timer tmrRecorderWrite, tmrPlaybackRead;
 
     // RecorderPanelView.
-    void focusOffFocusSink() override;
-    void setButtonsEnabled(const EnablePattern& pattern) override;
-    void setButtonFace(int16_t index, int32_t colour) override;
-    void focusButton(int16_t index) override;
-    std::string fileNameText() const override;
-    void setFileNameText(const std::string& text) override;
-    void setRecordTime(const std::string& caption) override;
-    void setRecordSize(const std::string& caption) override;
-    void setTrackHeader(const std::string& text) override;
-    void clearTracks() override;
-    void addTrack(const std::string& row, int32_t entry) override;
-    void showTrackSelection(int32_t row) override;
-    void showTrackPanel(int32_t backColour, double width, double height, double left, double top) override;
+    void placeTrackPanel(int32_t backColour, double width, double height, double left, double top) override;
     double trackPanelScaleWidth() const override;
-    void showTrackHeader(double width, int32_t textColour) override;
+    void placeTrackHeader(double width) override;
     double trackHeaderTop() const override;
     double trackHeaderHeight() const override;
-    void showTrackList(double top, double width, double height) override;
-    void hideTrackPanel() override;
+    void placeTrackList(double top, double width, double height) override;
     void armTimer(RecorderTimer timer, int32_t intervalMs) override;
     void disarmTimer(RecorderTimer timer) override;
     void showRecordFileError(const std::string& message) override;
@@ -82,11 +71,15 @@ private:
     }
     frmRecordFileError& loadErrorWindow();
 
+    // The widget follows the core's control until the widgets go.
+    template <class Model, class Widget> void follow(Model& model, Widget& widget) {
+        unbind_.push_back(ui::mirror(model, widget));
+    }
+
     QWidget* owner_;
-    RecorderPanel* core_ = nullptr;
     std::unique_ptr<ui::PostQueueWatcher> deferred_;
     QPointer<frmRecordFileError> errorWindow_;
-    bool mirroring_ = false;
+    std::vector<ui::Unbind> unbind_;
 };
 
 // The preset frame as the track list reads it: a control of the main window.

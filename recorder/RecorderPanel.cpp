@@ -3,6 +3,7 @@
 #include "recorder/RecorderPanel.h"
 
 #include <filesystem>
+#include <initializer_list>
 
 #include "frame/ScopedFlag.h"
 #include "platform/files/FileSystem.h"
@@ -70,6 +71,12 @@ RecorderPanel::RecorderPanel(clsWavFile& wav, RecorderPanelView& view, Ports por
 
 RecorderPanel::RecorderPanel(RecorderPanelView& view, Ports ports) : view_(view), ports_(std::move(ports)) {
     if (!ports_.currentDirectory) ports_.currentDirectory = processDirectory;
+    for (int16_t i = 0; i < transport::kButtons; ++i)
+        cmdWavCtls[std::size_t(i)].Click = [this, i] { cmdWavCtls_Click(i); };
+    lstRecordingLogs.Click = [this] { lstRecordingLogs_Click(); };
+    for (ui::PanelControl* c : std::initializer_list<ui::PanelControl*>{
+             &picRecorderTrackList, &txtRecordingLogHeaders, &lstRecordingLogs})
+        c->setVisible(false);
 }
 
 clsWavFile& RecorderPanel::wav() const {
@@ -137,7 +144,7 @@ void RecorderPanel::tmrPlaybackRead_Timer() {
 // ---- track list ----
 
 int32_t RecorderPanel::entryOfRow(int32_t row) const {
-    if (row < 0 || row >= ListCount()) return -1;
+    if (row < 0 || std::size_t(row) >= rowEntries_.size()) return -1;
     return rowEntries_[std::size_t(row)];
 }
 
@@ -147,38 +154,27 @@ int32_t RecorderPanel::rowOfEntry(int32_t entry) const {
     return -1;
 }
 
-void RecorderPanel::setListIndex(int32_t row) {
-    if (row < -1 || row >= ListCount())
-        runtime::raise(runtime::err::kInvalidPropertyValue, "lstRecordingLogs");
-    if (row == listIndex_) return;
-    listIndex_ = row;
-    view_.showTrackSelection(row);
-    lstRecordingLogs_Click();
-}
-
 void RecorderPanel::clearTrackList() {
     rowEntries_.clear();
-    listIndex_ = -1;
-    view_.clearTracks();
+    lstRecordingLogs.Clear();
 }
 
 void RecorderPanel::WavFile_CatalogueLoaded(int32_t NumberOfTracks) {
     runtime::resumeNext([&] { clearTrackList(); });
-    runtime::resumeNext([&] { view_.setTrackHeader(kNoTracks); });
+    runtime::resumeNext([&] { txtRecordingLogHeaders.setText(kNoTracks); });
     if (NumberOfTracks <= 0) return;
-    runtime::resumeNext([&] { view_.setTrackHeader(kTrackHeader); });
+    runtime::resumeNext([&] { txtRecordingLogHeaders.setText(kTrackHeader); });
     const std::vector<LogRecord>& log = wav().LogRecords();
     for (int32_t i = 0; i <= NumberOfTracks; ++i) {
         runtime::resumeNext([&] {
             const LogRecord& entry = log.at(std::size_t(i));
             const float d = TrackDuration(entry, wav().WavSamplingRate(), wav().BytesPerSample());
             if (d <= 0) return;
-            const std::string row = TrackRow(entry, d);
-            view_.addTrack(row, i);
+            lstRecordingLogs.AddItem(TrackRow(entry, d));
             rowEntries_.push_back(i);
         });
     }
-    runtime::resumeNext([&] { setListIndex(0); });
+    runtime::resumeNext([&] { lstRecordingLogs.setListIndex(0); });
 }
 
 void RecorderPanel::WavFile_DiskRead(int32_t RecordingOffsetInBytes) {
@@ -188,40 +184,34 @@ void RecorderPanel::WavFile_DiskRead(int32_t RecordingOffsetInBytes) {
             const int32_t row = rowOfEntry(int32_t(i));
             if (row >= 0) {
                 const ScopedFlag lock(TrackSelectLock_);
-                runtime::resumeNext([&] { setListIndex(row); });
+                runtime::resumeNext([&] { lstRecordingLogs.setListIndex(row); });
             }
             return;
         }
     }
 }
 
-void RecorderPanel::userPicksTrack(int32_t row) {
-    if (row < 0 || row >= ListCount()) return;
-    listIndex_ = row;
-    lstRecordingLogs_Click();
-}
-
 // Rows carry their log entry, so a track left out of the list never shifts a seek.
 void RecorderPanel::lstRecordingLogs_Click() {
     if (TrackSelectLock_) return;
     wav().setNumSamples(0);
-    const int32_t entry = entryOfRow(listIndex_);
+    const int32_t entry = entryOfRow(lstRecordingLogs.ListIndex());
     if (entry >= 0) wav().PlayFrom(entry);
 }
 
 void RecorderPanel::WavFile_SamplesPlayed(int32_t /*CurrentTrack*/, int32_t NumSamples) {
     runtime::resumeNext(
-        [&] { view_.setRecordSize(NumberFormat::Format(NumSamples, "#,##0", ports_.separators)); });
+        [&] { lblRecordSize.setCaption(NumberFormat::Format(NumSamples, "#,##0", ports_.separators)); });
     runtime::resumeNext([&] {
         const int32_t rate = wav().WavSamplingRate();
         if (rate == 0) runtime::raise(runtime::err::kDivisionByZero, "WavFile_SamplesPlayed");
-        view_.setRecordTime(FormatHms(float(NumSamples) / float(rate)));
+        lblRecordTime.setCaption(FormatHms(float(NumSamples) / float(rate)));
     });
 }
 
 void RecorderPanel::txtRecordFileName_LostFocus() {
     const std::string& current = wav().RecordFileName();
-    const std::string text = view_.fileNameText();
+    const std::string& text = txtRecordFileName.Text();
     if (!current.empty()) {
         const auto slash = current.find_last_of('/');
         wav().setRecordFileName((slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) +

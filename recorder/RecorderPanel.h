@@ -1,8 +1,10 @@
-// The recorder panel's logic: the ten transport actions, their enable patterns and faces, the track list,
-// the two disk timers and the main window's side of the recorder's events. Qt-free; its widgets are a
+// The recorder panel's logic with the state of its controls: the ten transport actions, their enable
+// patterns and faces, the file name box, the time and size labels, the track list, the two disk timers and
+// the main window's side of the recorder's events. Qt-free; its widgets mirror the controls and are its
 // RecorderPanelView, and it is the recorder's WavFileListener.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "frame/NumberFormat.h"
 #include "platform/runtime/PostQueue.h"
+#include "platform/ui/PanelControls.h"
 #include "recorder/RecorderPanelPorts.h"
 #include "recorder/RecorderPorts.h"
 
@@ -19,7 +22,7 @@ class clsWavFile;
 
 // Colours the panel gives faces and captions (0x00BBGGRR; the button face is a system colour).
 inline constexpr int32_t kToggleActiveFace = 0x0000FF;
-inline constexpr int32_t kButtonFace = static_cast<int32_t>(0x8000000F);
+inline constexpr int32_t kButtonFace = ui::kButtonFaceColour;
 inline constexpr int32_t kChoicesRecording = 0xC0C000;
 inline constexpr int32_t kChoicesClosed = 0xFFFF00;
 inline constexpr int32_t kTrackHeaderText = 0x00FFFF;
@@ -70,7 +73,8 @@ public:
     // RecordingFault wait here until the sound path has returned. The UI drains it from its event loop.
     runtime::PostQueue& deferredEvents() { return deferred_; }
 
-    // The handlers.
+    // The handlers. A pick of the user's in lstRecordingLogs reaches lstRecordingLogs_Click through the
+    // list's control.
     void cmdWavCtls_Click(int16_t Index);
     void WavFile_PlayEnd();
     void WavFile_WriteNextBlockToDisk();
@@ -80,19 +84,38 @@ public:
     void WavFile_SamplesPlayed(int32_t CurrentTrack, int32_t NumSamples);
     void tmrRecorderWrite_Timer();
     void tmrPlaybackRead_Timer();
-    // The user picked this row of lstRecordingLogs.
-    void userPicksTrack(int32_t row);
     void lstRecordingLogs_Click();
     void txtRecordFileName_LostFocus();
 
     // What the panel shows.
     bool WavCtlsBusy() const { return WavCtlsBusy_; }
     bool TrackSelectLock() const { return TrackSelectLock_; }
+    // The pattern in force; while an action runs every button shows disabled.
     const EnablePattern& Pattern() const { return pattern_; }
-    int32_t ListCount() const { return int32_t(rowEntries_.size()); }
-    int32_t ListIndex() const { return listIndex_; }
     // The log entry a row shows; -1 outside the rows.
     int32_t entryOfRow(int32_t row) const;
+
+    // The controls, as the panel shows them.
+    std::array<ui::PanelCommandButton, transport::kButtons> cmdWavCtls{
+        ui::PanelCommandButton{"", "Record"},
+        ui::PanelCommandButton{"", "Play"},
+        ui::PanelCommandButton{"", "Pause"},
+        ui::PanelCommandButton{"", "Stop"},
+        ui::PanelCommandButton{"", "Next Track"},
+        ui::PanelCommandButton{"", "Previous Track"},
+        ui::PanelCommandButton{"", "Continuous Looping Playback"},
+        ui::PanelCommandButton{"", "Load Wav File"},
+        ui::PanelCommandButton{"", "Save Recording"},
+        ui::PanelCommandButton{"", "Close Recorder"}};
+    // Takes the focus from the buttons after each click.
+    ui::PanelControl picWavCtlsOffFocus;
+    ui::PanelTextBox txtRecordFileName{"nerixsdr.wav", "Filename for recording"};
+    ui::PanelControl lblRecordTime{"00:00:00"};
+    ui::PanelControl lblRecordSize{"000,000,000"};
+    // The track list over the preset frame: its panel, heading and list, hidden until a file is loaded.
+    ui::PanelControl picRecorderTrackList;
+    ui::PanelTextBox txtRecordingLogHeaders;
+    ui::PanelList lstRecordingLogs;
 
     // WavFileListener.
     void ReadNextBlockFromDisk() override { WavFile_ReadNextBlockFromDisk(); }
@@ -117,14 +140,12 @@ private:
     void close();
 
     void setPattern(const EnablePattern& pattern);
+    void showEnabled(const EnablePattern& pattern);
     void setChoicesColour(int32_t colour);
     void emptyFileNameAndLabels();
     void nameRecoveredRecording();
     void reportFault(RecorderFault fault, int32_t errorNumber);
     void clearTrackList();
-    // Setting ListIndex from code: another row runs lstRecordingLogs_Click; a row outside the list raises
-    // Invalid property value (380).
-    void setListIndex(int32_t row);
     int32_t rowOfEntry(int32_t entry) const;
     void layTrackPanel();
 
@@ -141,7 +162,6 @@ private:
     bool readTimerBusy_ = false;
     EnablePattern pattern_ = patterns::kStartUp;
     std::vector<int32_t> rowEntries_; // the log entry of each row
-    int32_t listIndex_ = -1;
 };
 
 // The messages the panel shows in the recording-file error window.

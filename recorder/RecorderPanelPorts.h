@@ -1,5 +1,6 @@
-// What the recorder panel's Qt-free core reaches outside itself: its own widgets (the view), the
-// receiver's power button, the recording format choices and the preset frame the track list covers.
+// What the recorder panel's Qt-free core reaches outside itself: its own widgets' places and services (the
+// view), the receiver's power button, the recording format choices and the preset frame the track list
+// covers.
 // The panel's widgets and the main window implement them; tests fake them.
 #pragma once
 
@@ -30,41 +31,23 @@ using EnablePattern = std::array<bool, transport::kButtons>;
 // The recorder's two one-shot timers.
 enum class RecorderTimer { Write, Read }; // tmrRecorderWrite, tmrPlaybackRead
 
-// The panel's widgets as the core drives them. Lengths are twips.
+// What the panel's widgets do beyond showing the core's controls: the track list's place over the preset
+// frame, the two disk timers and the error window. Lengths are twips.
 class RecorderPanelView {
 public:
     virtual ~RecorderPanelView() = default;
 
-    // picWavCtlsOffFocus takes the keyboard focus; nothing happens when it cannot take it now.
-    virtual void focusOffFocusSink() = 0;
-    virtual void setButtonsEnabled(const EnablePattern& pattern) = 0;
-    // The back colour of a button's face (0x00BBGGRR, or 0x8000000F for the platform's button face).
-    virtual void setButtonFace(int16_t index, int32_t colour) = 0;
-    virtual void focusButton(int16_t index) = 0;
-
-    virtual std::string fileNameText() const = 0; // txtRecordFileName
-    virtual void setFileNameText(const std::string& text) = 0;
-    virtual void setRecordTime(const std::string& caption) = 0; // lblRecordTime
-    virtual void setRecordSize(const std::string& caption) = 0; // lblRecordSize
-
-    // The track list's contents and selection, as the core holds them; showing a selection runs nothing.
-    virtual void setTrackHeader(const std::string& text) = 0; // txtRecordingLogHeaders
-    virtual void clearTracks() = 0;                           // lstRecordingLogs
-    // A row and, as its item data, the log entry it shows.
-    virtual void addTrack(const std::string& row, int32_t entry) = 0;
-    virtual void showTrackSelection(int32_t row) = 0; // -1 for none
-
-    // The track list panel picRecorderTrackList: its colour, size and place, shown.
-    virtual void showTrackPanel(int32_t backColour, double width, double height, double left, double top) = 0;
+    // The track list panel picRecorderTrackList in front, with this colour, size and place.
+    virtual void placeTrackPanel(int32_t backColour, double width, double height, double left,
+                                 double top) = 0;
     virtual double trackPanelScaleWidth() const = 0;
-    // The heading box at the panel's top left, this wide: shown in front, locked, in the list's font and
-    // back colour, its text in textColour.
-    virtual void showTrackHeader(double width, int32_t textColour) = 0;
+    // The heading box at the panel's top left, this wide, in front and locked, in the list's font and back
+    // colour.
+    virtual void placeTrackHeader(double width) = 0;
     virtual double trackHeaderTop() const = 0;
     virtual double trackHeaderHeight() const = 0;
-    // The list at the panel's left edge, shown in front.
-    virtual void showTrackList(double top, double width, double height) = 0;
-    virtual void hideTrackPanel() = 0;
+    // The list at the panel's left edge, in front.
+    virtual void placeTrackList(double top, double width, double height) = 0;
 
     // Arms a one-shot timer (its interval set, then enabled), or disarms it (disabled, interval 0).
     virtual void armTimer(RecorderTimer timer, int32_t intervalMs) = 0;

@@ -16,7 +16,12 @@ namespace recorder {
 void RecorderPanel::setPattern(const EnablePattern& pattern) {
     pattern_ = pattern;
     // Within an action the buttons stay disabled; its end shows the pattern.
-    if (!WavCtlsBusy_) view_.setButtonsEnabled(pattern);
+    if (!WavCtlsBusy_) showEnabled(pattern);
+}
+
+void RecorderPanel::showEnabled(const EnablePattern& pattern) {
+    for (std::size_t i = 0; i < cmdWavCtls.size(); ++i)
+        cmdWavCtls[i].setEnabled(pattern[i]);
 }
 
 void RecorderPanel::setChoicesColour(int32_t colour) {
@@ -24,24 +29,24 @@ void RecorderPanel::setChoicesColour(int32_t colour) {
 }
 
 void RecorderPanel::emptyFileNameAndLabels() {
-    runtime::resumeNext([&] { view_.setFileNameText(""); });
-    runtime::resumeNext([&] { view_.setRecordTime(""); });
-    runtime::resumeNext([&] { view_.setRecordSize(""); });
+    runtime::resumeNext([&] { txtRecordFileName.setText(""); });
+    runtime::resumeNext([&] { lblRecordTime.setCaption(""); });
+    runtime::resumeNext([&] { lblRecordSize.setCaption(""); });
 }
 
 void RecorderPanel::cmdWavCtls_Click(int16_t Index) {
     // The focus leaves the buttons even when the click is refused.
-    view_.focusOffFocusSink();
+    picWavCtlsOffFocus.SetFocus();
     if (WavCtlsBusy_) return;
     const ScopedFlag busy(WavCtlsBusy_);
     // An action may pump messages (the power button's Off, a dialog, the error window), and a click then
     // is refused: the buttons show disabled meanwhile rather than enabled and deaf, and show the
     // pattern in force again on every way out.
-    runtime::resumeNext([&] { view_.setButtonsEnabled(patterns::kNone); });
+    runtime::resumeNext([&] { showEnabled(patterns::kNone); });
     struct ShowPattern {
         RecorderPanel& panel;
         ~ShowPattern() {
-            runtime::resumeNext([&] { panel.view_.setButtonsEnabled(panel.pattern_); });
+            runtime::resumeNext([&] { panel.showEnabled(panel.pattern_); });
         }
     } showPattern{*this};
     switch (Index) {
@@ -101,7 +106,7 @@ void RecorderPanel::record() {
                 [&] { view_.showRecordFileError(messages::unableToCreate(wav().TempFileName, status)); });
             return;
         }
-        runtime::resumeNext([&] { view_.setFileNameText(""); });
+        runtime::resumeNext([&] { txtRecordFileName.setText(""); });
     }
     runtime::resumeNext([&] { setChoicesColour(kChoicesRecording); });
     runtime::resumeNext([&] { setPattern(patterns::kRecording); });
@@ -124,8 +129,9 @@ void RecorderPanel::play() {
 
 void RecorderPanel::pause() {
     runtime::resumeNext([&] { wav().Pause(); });
-    runtime::resumeNext(
-        [&] { view_.setButtonFace(transport::kPause, wav().IsPaused() ? kToggleActiveFace : kButtonFace); });
+    runtime::resumeNext([&] {
+        cmdWavCtls[transport::kPause].setBackColor(wav().IsPaused() ? kToggleActiveFace : kButtonFace);
+    });
 }
 
 void RecorderPanel::stop() {
@@ -138,17 +144,17 @@ void RecorderPanel::stop() {
     runtime::resumeNext(
         [&] { setPattern(wav().IsRecording() ? patterns::kStoppedRecording : patterns::kStopped); });
     runtime::resumeNext([&] { wav().StopPlayer(); });
-    runtime::resumeNext([&] { view_.setButtonFace(transport::kPause, kButtonFace); });
+    runtime::resumeNext([&] { cmdWavCtls[transport::kPause].setBackColor(kButtonFace); });
 }
 
 // Next goes round to the first row, Previous to the last; on an empty list neither does anything.
 void RecorderPanel::nextTrack(int16_t step) {
-    const int32_t count = ListCount();
+    const int32_t count = lstRecordingLogs.ListCount();
     if (count == 0) return;
-    auto i = int16_t(listIndex_ + step);
+    auto i = int16_t(lstRecordingLogs.ListIndex() + step);
     if (i > count - 1) i = 0;
     if (i < 0) i = int16_t(count - 1);
-    runtime::resumeNext([&] { setListIndex(i); });
+    runtime::resumeNext([&] { lstRecordingLogs.setListIndex(i); });
     runtime::resumeNext([&] {
         if (const int32_t entry = entryOfRow(i); entry >= 0) wav().PlayFrom(entry);
     });
@@ -157,13 +163,13 @@ void RecorderPanel::nextTrack(int16_t step) {
 void RecorderPanel::loop() {
     wav().Looping = !wav().Looping;
     runtime::resumeNext(
-        [&] { view_.setButtonFace(transport::kLoop, wav().Looping ? kToggleActiveFace : kButtonFace); });
+        [&] { cmdWavCtls[transport::kLoop].setBackColor(wav().Looping ? kToggleActiveFace : kButtonFace); });
 }
 
 void RecorderPanel::load() {
     runtime::resumeNext([&] { wav().LoadMedia(); });
     if (!wav().FileName().empty()) {
-        runtime::resumeNext([&] { view_.setFileNameText(wav().FileShortName()); });
+        runtime::resumeNext([&] { txtRecordFileName.setText(wav().FileShortName()); });
         std::string reason;
         try {
             const int32_t result = wav().OpenFile();
@@ -176,7 +182,7 @@ void RecorderPanel::load() {
         if (!wav().IsFileOpen()) {
             // The list would otherwise go on showing the tracks of another file.
             runtime::resumeNext([&] { clearTrackList(); });
-            runtime::resumeNext([&] { view_.setTrackHeader(kNoTracks); });
+            runtime::resumeNext([&] { txtRecordingLogHeaders.setText(kNoTracks); });
             runtime::resumeNext(
                 [&] { view_.reportRecordFileError(messages::unableToOpen(wav().FileName(), reason)); });
         }
@@ -196,13 +202,19 @@ void RecorderPanel::layTrackPanel() {
     const PresetFrame* presets = ports_.presets;
     if (!presets) return;
     runtime::resumeNext([&] {
-        view_.showTrackPanel(presets->BackColor(), presets->Width(), presets->Height(), presets->Left(),
-                             presets->Top());
+        view_.placeTrackPanel(presets->BackColor(), presets->Width(), presets->Height(), presets->Left(),
+                              presets->Top());
+        picRecorderTrackList.setVisible(true);
     });
-    runtime::resumeNext([&] { view_.showTrackHeader(view_.trackPanelScaleWidth(), kTrackHeaderText); });
+    runtime::resumeNext([&] {
+        view_.placeTrackHeader(view_.trackPanelScaleWidth());
+        txtRecordingLogHeaders.setForeColor(kTrackHeaderText);
+        txtRecordingLogHeaders.setVisible(true);
+    });
     runtime::resumeNext([&] {
         const double top = view_.trackHeaderTop() + design::kTrackListTopShare * view_.trackHeaderHeight();
-        view_.showTrackList(top, view_.trackPanelScaleWidth(), presets->Height() - top);
+        view_.placeTrackList(top, view_.trackPanelScaleWidth(), presets->Height() - top);
+        lstRecordingLogs.setVisible(true);
     });
 }
 
@@ -225,14 +237,14 @@ void RecorderPanel::close() {
                 wav().DiscardRecording();
         });
     }
-    runtime::resumeNext([&] { view_.hideTrackPanel(); });
+    runtime::resumeNext([&] { picRecorderTrackList.setVisible(false); });
     int32_t status = 0;
     if (!runtime::resumeNext([&] { status = wav().CloseFile(); }) && status == 0)
         status = runtime::err::kInvalidCall;
     if (status != 0) {
         runtime::resumeNext(
             [&] { view_.showRecordFileError(messages::unableToClose(wav().RecordFileName())); });
-        runtime::resumeNext([&] { view_.focusButton(transport::kPause); });
+        runtime::resumeNext([&] { cmdWavCtls[transport::kPause].SetFocus(); });
         return;
     }
     emptyFileNameAndLabels();
@@ -243,7 +255,7 @@ void RecorderPanel::close() {
 
 void RecorderPanel::WavFile_PlayEnd() {
     if (wav().Looping) {
-        runtime::resumeNext([&] { setListIndex(0); });
+        runtime::resumeNext([&] { lstRecordingLogs.setListIndex(0); });
         cmdWavCtls_Click(transport::kPlay);
     } else {
         cmdWavCtls_Click(transport::kStop);

@@ -52,11 +52,16 @@ struct Hamlib {
 
 #ifdef RIGBRIDGE_COUNT_CALLS
 std::atomic<int64_t> callCount{0};
+std::atomic<int64_t> localeSetCount{0};
 void countCall() noexcept {
     ++callCount;
 }
+void countLocaleSet() noexcept {
+    ++localeSetCount;
+}
 #else
 void countCall() noexcept {}
+void countLocaleSet() noexcept {}
 #endif
 
 // Hamlib lies beside the bridge or on the library path, as it would for a library linked against it.
@@ -228,11 +233,14 @@ public:
         const char* current = std::setlocale(LC_NUMERIC, nullptr);
         if (current && std::string_view(current) != "C") {
             saved_ = current;
+            countLocaleSet();
             std::setlocale(LC_NUMERIC, "C");
         }
     }
     ~NumbersInC() {
-        if (!saved_.empty()) std::setlocale(LC_NUMERIC, saved_.c_str());
+        if (saved_.empty()) return;
+        countLocaleSet();
+        std::setlocale(LC_NUMERIC, saved_.c_str());
     }
     NumbersInC(const NumbersInC&) = delete;
     NumbersInC& operator=(const NumbersInC&) = delete;
@@ -397,6 +405,11 @@ RIGBRIDGE_EXPORT int32_t rigbridge_set_debug_sink(rigbridge::DebugSinkFn* sink, 
 #ifdef RIGBRIDGE_COUNT_CALLS
 RIGBRIDGE_EXPORT int64_t rigbridge_call_count() {
     return callCount.load();
+}
+
+// The bridge's own changes of the process's LC_NUMERIC.
+RIGBRIDGE_EXPORT int64_t rigbridge_locale_set_count() {
+    return localeSetCount.load();
 }
 #endif
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dsp/FFTWisdom.h"
+#include "frame/NumberFormat.h"
 #include "platform/comm/LinuxSerialPorts.h"
 #include "platform/files/FileSystem.h"
 #include "platform/ftdi/LibFtdiDriver.h"
@@ -171,6 +172,8 @@ int main(int argc, char** argv) {
     const std::string executableName = fileName(argv[0]);
 
     QApplication qapp(argc, argv);
+    // The toolkit has set the user's locale: its separators are kept before anything else runs.
+    NumberFormat::takeNumberLocale();
     QApplication::setApplicationName(runtime::kProductName);
     // The watchdog ends the program once the main window has gone, after closing the decoder.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -115,20 +115,20 @@ TEST(ConfigApply, NothingChangedStillSavesRefreshesAndPutsEveryValueInForceInThe
     const std::string back = std::to_string(0x101010);
     const std::string scaled = std::to_string(kScaled);
     std::vector<std::string> expected{
-        // 1: the saves, before anything changes
+        // the saves, before anything changes
         "Vfo.SaveSettings", "Ad9850Osc.SaveSettings", "ParallelLine.SaveSettings",
-        // 4, 5
+        // the IF, the LO side and the clock
         "Vfo.HiSideLo=True", "Vfo.IFFrequency=12000", "Vfo.AutoUpdate=True", "Ad9850Osc.Initialise",
         "Ad9850Osc.ClkIn=100000000", "Vfo.Refresh", "Vfo.OscMultiplier=4", "Vfo.PLLMultiplier=1",
         "Vfo.Refresh",
-        // 8: the kind is set, and as it has not changed, no line is switched
+        // the kind is set, and as it has not changed, no line is switched
         "Vfo.DDSInterfaceType=1",
-        // 9: the parallel line, whatever the kind
+        // the parallel line, whatever the kind
         "ParallelLine.PortAddress=888", "ParallelLine.WaitTime=5E-06", "ParallelLine.Inverting=False",
         "ParallelLine.IOUPDBitNo=2", "ParallelLine.SCLCKBitNo=1", "ParallelLine.SDATABitNo=0",
         // the encoder's poll follows its switch
         "frmMain.EncoderSwitchChanged",
-        // 13
+        // the display's settings and the knobs' colours
         "Analyser.HideFreqToolTip=False", "Analyser.ScopeBackColour=" + back,
         "Analyser.GraticuleColour=32512", "Analyser.Y1BaseColour=65280", "Analyser.Y2BaseColour=65535",
         "Analyser.ControlColourFocused=255", "Analyser.ControlColourNormal=" + scaled,

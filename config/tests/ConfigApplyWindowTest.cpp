@@ -15,6 +15,7 @@
 #include "config/ColourScheme.h"
 #include "config/tests/ConfigWorld.h"
 #include "dsp/frmDX8Events.h"
+#include "frame/testing/ScopedGermanUser.h"
 #include "platform/profile/testing/TempFolder.h"
 #include "platform/ui/Twips.h"
 
@@ -107,7 +108,7 @@ TEST(ConfigApplyWindow, WhatTheControlsShowReachesTheLiveReceiver) {
 }
 
 TEST(ConfigApplyWindow, UnderAGermanLocaleThePeriodsApplyAsTheDialogShowsThem) {
-    profile::testing::ScopedGermanLocale german;
+    const NumberFormat::testing::ScopedGermanUser german;
     if (!german.active()) GTEST_SKIP() << "no German locale on this machine";
     World w;
     w.serial.waitTime = 7.5e-6;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/ConfigSliders.h"
-#include "platform/profile/testing/TempFolder.h"
+#include "frame/testing/ScopedGermanUser.h"
 #include "platform/runtime/Hooks.h"
 
 namespace {
@@ -33,7 +33,7 @@ TEST(ConfigSliders, ReadOutsOfTheAmplitudeAndPhase) {
         EXPECT_EQ(config::degreesText(p.position, english), p.degrees) << p.position;
         EXPECT_EQ(config::radiansText(config::angleOf(p.position), english), p.radians) << p.position;
     }
-    const profile::testing::ScopedGermanLocale german;
+    const NumberFormat::testing::ScopedGermanUser german;
     if (!german.active()) GTEST_SKIP() << "no German locale on this machine";
     EXPECT_EQ(config::gainText(1, NumberFormat::userSeparators()), "1,0000");
     EXPECT_EQ(config::degreesText(150, NumberFormat::userSeparators()), "01,50 Degrees");

@@ -7,6 +7,7 @@
 
 #include "config/ConfigTexts.h"
 #include "config/ProgramAbout.h"
+#include "frame/testing/ScopedGermanUser.h"
 #include "platform/profile/testing/TempFolder.h"
 #include "platform/runtime/Hooks.h"
 
@@ -40,7 +41,7 @@ TEST(ConfigTexts, FrequenciesShowTheirWholeHertzWithoutSignInGroupsOfThree) {
 TEST(ConfigTexts, PeriodsShowNineDecimalsInTheUsersSeparator) {
     EXPECT_EQ(config::periodText(5E-06, NumberFormat::userSeparators()), "0.000005000");
     EXPECT_EQ(config::periodText(1.25E-04, NumberFormat::userSeparators()), "0.000125000");
-    const profile::testing::ScopedGermanLocale german;
+    const NumberFormat::testing::ScopedGermanUser german;
     if (!german.active()) GTEST_SKIP() << "no German locale on this machine";
     EXPECT_EQ(config::periodText(5E-06, NumberFormat::userSeparators()), "0,000005000");
 }

@@ -9,7 +9,7 @@
 #include "config/ConfigSliders.h"
 #include "config/ConfigTexts.h"
 #include "config/tests/ConfigWorld.h"
-#include "platform/profile/testing/TempFolder.h"
+#include "frame/testing/ScopedGermanUser.h"
 
 using configtest::click;
 using configtest::TraceLog;
@@ -22,9 +22,9 @@ namespace {
 TEST(ConfigFilling, FrequencyPeriodAndAddressTextsInTheUsersLocale) {
     for (const bool german : {false, true}) {
         SCOPED_TRACE(german ? "German" : "English");
-        std::unique_ptr<profile::testing::ScopedGermanLocale> locale;
+        std::unique_ptr<NumberFormat::testing::ScopedGermanUser> locale;
         if (german) {
-            locale = std::make_unique<profile::testing::ScopedGermanLocale>();
+            locale = std::make_unique<NumberFormat::testing::ScopedGermanUser>();
             if (!locale->active()) continue;
         }
         const struct {

@@ -1,3 +1,5 @@
+// The tones played into the run's sound server through pacat, and what the program plays recorded and
+// measured with the Goertzel filter.
 #include "e2e/harness/Audio.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The contact sheet drawn with Qt, offscreen: the run's pictures in rows at their size, each named beneath.
 #include "e2e/harness/ContactSheet.h"
 
 #include <QFont>

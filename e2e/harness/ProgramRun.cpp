@@ -1,3 +1,4 @@
+// The program's sandbox and process, watched from outside through its files and /proc.
 #include "e2e/harness/ProgramRun.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The X server reached over XCB: windows by their caption, XTEST input and pictures of a window.
 #include "e2e/harness/Screen.h"
 
 #include <QImage>

@@ -1,3 +1,4 @@
+// Xvfb, PulseAudio and rigctld started for the run and stopped by their pids.
 #include "e2e/harness/Servers.h"
 
 #include <cstdlib>

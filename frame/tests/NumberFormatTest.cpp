@@ -1,10 +1,12 @@
 // Number pictures: each row is a picture the windows use, a value and the text the picture rules give.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 
 #include "frame/NumberFormat.h"
+#include "frame/testing/ScopedGermanUser.h"
 #include "platform/profile/testing/TempFolder.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -138,15 +140,24 @@ TEST(NumberFormat, IsTheSameUnderAGermanProcessLocale) {
         EXPECT_EQ(Format(c.value, c.picture), c.expected) << '"' << c.picture << "\" " << c.value;
 }
 
-TEST(NumberFormat, TheUsersSeparatorsFollowTheProcessLocale) {
-    EXPECT_EQ(NumberFormat::userSeparators().decimal, "."); // the C locale
+// The start keeps the separators of the locale the toolkit set, then the process's numbers are "C"'s for
+// good: the user's separators are those kept, whatever the locale says later.
+TEST(NumberFormat, TheStartKeepsTheUsersSeparatorsAndLeavesTheProcessNumbersInC) {
+    EXPECT_EQ(NumberFormat::userSeparators().decimal, "."); // the C locale's
     EXPECT_EQ(Format(5E-06, "0.000000000", NumberFormat::userSeparators()), "0.000005000");
-    const profile::testing::ScopedGermanLocale german;
+    using NumberFormat::testing::ScopedGermanUser;
+    const ScopedGermanUser german(ScopedGermanUser::Start::Later);
     if (!german.active()) GTEST_SKIP() << "no German locale on this machine";
+    EXPECT_EQ(NumberFormat::userSeparators().decimal, ".") << "taken before the start";
+    german.start();
     const NumberFormat::Separators user = NumberFormat::userSeparators();
     EXPECT_EQ(user.decimal, ",");
-    EXPECT_NE(user.thousands, ",");
+    EXPECT_EQ(user.thousands, ".");
     EXPECT_EQ(Format(5E-06, "0.000000000", user), "0,000005000");
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(NumberFormat::userSeparators().decimal, ",") << "kept from the start";
 }
 
 TEST(NumberFormat, RefusesNumbersThatAreNotFinite) {

@@ -1,15 +1,19 @@
 // The main window's start-up as its trace log shows it: the text of every step, without the common prefix
-// "frmMain:frmMain:Form_Load", in the order the start-up writes them whatever its steps do. Written out
-// here once, apart from the steps' own lists, for the receiver's, the window's and the program's tests.
+// "frmMain:frmMain:Form_Load", in the order the start-up writes them whatever its steps do. The window's own
+// steps are written out here, apart from the start-up's code; the front panel's steps log the lists of
+// frontpanel/StartUpTraces.h, taken from there. For the receiver's, the window's and the program's tests.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
+
+#include "frontpanel/StartUpTraces.h"
 
 namespace mainwindowtest {
 
 inline const std::vector<std::string>& expectedStartUpTrace() {
-    static const std::vector<std::string> trace = {
+    static constexpr const char* kBeforeKnobs[] = {
         ":Start",
         ":Resizing",
         ":Restoring SDR Colour Settings from Registry",
@@ -18,57 +22,17 @@ inline const std::vector<std::string>& expectedStartUpTrace() {
         ":Setting Colour Scheme",
         ":Creating Wavfile Object",
         ":Positioning Presets",
-        ":Initialising MouseOverS",
-        ":Initialising 7Segment Display Tuning",
-        ":Initialising dialtuner",
-        ":Initialising CtlArray(2)",
-        ":Initialising CtlArray(3)",
-        ":Initialising CtlArray(4)",
-        ":Initialising CtlArray(5)",
-        ":Initialising CtlArray(7)",
-        ":Initialising CtlArray(8)",
-        ":Initialising CtlArray(9)",
-        ":Initialising sldNB",
-        ":Initialising dialNB",
-        ":Initialising ctlArray(10)",
-        ":Initialising dialOutVol",
-        ":Initialising sldOutVolume",
-        ":Initialising ctlArray(11)",
-        ":Initialising ctlArray(12)",
-        ":Initialising ctlArray(13)",
-        ":Initialising ctlArray(14)",
-        ":Initialising ctlArray(15)",
-        ":Initialising CtlArray(6)",
-        ":Initialising ctlArray(PicScopeIndex)",
-        ":Initialising ctlArray(17)",
-        ":Initialising ctlArray(18)",
-        ":Initialising Spectrum Analyser Averaging - ctlArray(lblSpectrumSmoothIndex)",
-        ":Initialising Spectrum Analyser FrameRate - ctlArray(lblFrameRateIndex)",
-        ":Initialising lblIFShift - ctlArray(lblIFShiftIndex)",
-        ":Initialising lblBFO - ctlArray(lblBFOIndex)",
-        ":Initialising lblY1Bright - ctlArray(lblY1BrightIndex)",
-        ":Initialising lblY2Bright - ctlArray(lblY2BrightIndex)",
-        ":Initialising cboBandSelect",
-        ":Initialising optSubBand",
-        ":Initialising optPreset",
-        ":New NerixDX8",
-        ":Load frmDX8Events",
-        ":New clsFFTReal",
-        ":Initialising FFTReal",
-        " : Initialising Interface Objects",
-        ":Initialising sldAGCAttack",
-        ":Initialising sldAGCDecay",
+    };
+    static constexpr const char* kBands[] = {
+        ":Initialising cboBandSelect", ":Initialising optSubBand",
+        ":Initialising optPreset",     ":New NerixDX8",
+        ":Load frmDX8Events",          ":New clsFFTReal",
+        ":Initialising FFTReal",       " : Initialising Interface Objects",
+    };
+    static constexpr const char* kAnalyser[] = {
         ":Initialising SpectrumAnalyser",
-        ":Initialising Variable Filter Default Values (0)",
-        ":Initialising Variable Filter Default Values (1)",
-        ":Initialising Variable Filter Default Values (2)",
-        ":Initialising Variable Filter Default Values (3)",
-        ":Initialising Variable Filter Default Values (4)",
-        ":Initialising Variable AGC Default Values (1)",
-        ":Initialising Variable AGC Default Values (2)",
-        ":Initialising Variable AGC Default Values (3)",
-        ":Initialising Variable IF Filter Default Values (0)",
-        ":Initialising NotchFilter Default Values",
+    };
+    static constexpr const char* kRestore[] = {
         ":Restoring SDR Settings",
         ":Initialising SoundCard Object",
         ":Set OutputLevel Attenuator to PublicVars.OutputAttenuation",
@@ -76,19 +40,28 @@ inline const std::vector<std::string>& expectedStartUpTrace() {
         ":Set the last tuned frequency for Spectrum Analyser",
         ":Call modWheelMouse.init",
         ":Set up default values in the AGC delayline",
-        ":Call MouseOverS.lblFilterHi_Wheel",
-        ":Call MouseOverS.lblFilterLo_Wheel",
-        ":Initialise WavFile Object",
-        ":Call tmrPerfStats_Timer",
-        ":Enable Power Butons",
-        ":Enable TmrTune",
-        ":Enable TmrVFOUpdate",
-        ":Enable TmrClock",
-        ":Enable TmrSubBands",
-        ":Initialise the Tuning Step Selector Drop Down List",
-        ":Call DarkenControls",
-        ":End",
     };
+    static constexpr const char* kEnd[] = {
+        ":Initialise WavFile Object", ":Call tmrPerfStats_Timer",
+        ":Enable Power Butons",       ":Enable TmrTune",
+        ":Enable TmrVFOUpdate",       ":Enable TmrClock",
+        ":Enable TmrSubBands",        ":Initialise the Tuning Step Selector Drop Down List",
+        ":Call DarkenControls",       ":End",
+    };
+    static const std::vector<std::string> trace = [] {
+        std::vector<std::string> t;
+        for (const std::span<const char* const> part :
+             {std::span<const char* const>(kBeforeKnobs),
+              std::span<const char* const>(frontpanel::kKnobTableTraces),
+              std::span<const char* const>(kBands),
+              std::span<const char* const>(frontpanel::kAgcSliderTraces),
+              std::span<const char* const>(kAnalyser),
+              std::span<const char* const>(frontpanel::kDefaultTableTraces),
+              std::span<const char* const>(kRestore),
+              std::span<const char* const>(frontpanel::kPassBandTraces), std::span<const char* const>(kEnd)})
+            t.insert(t.end(), part.begin(), part.end());
+        return t;
+    }();
     return trace;
 }
 

@@ -375,7 +375,7 @@ TEST(FormSettings, RestoreThenSaveKeepsEveryValueUnderAGermanLocale) {
     expectRestoreSaveRestoreKeepsEverything();
 }
 
-TEST(FormSettings, TheNoiseFloorNoLongerDriftsDownFromRunToRun) {
+TEST(FormSettings, TheNoiseFloorKeepsItsStoredValueFromRunToRun) {
     std::vector<int64_t> stored = {1, 7, 99999, 100001, 123457, 1000000, 3276700};
     for (int64_t n = 999'900; n <= 1'000'100; ++n)
         stored.push_back(n);

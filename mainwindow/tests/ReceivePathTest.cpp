@@ -7,8 +7,8 @@
 
 #include "dsp/NerixDX8.h"
 #include "dsp/frmDX8Events.h"
+#include "frontpanel/testing/DriverRig.h"
 #include "mainwindow/RecorderBlocks.h"
-#include "mainwindow/tests/DriverRig.h"
 #include "platform/files/FileSystem.h"
 #include "platform/profile/testing/TempFolder.h"
 #include "platform/sound/testing/SimulatedSoundSystem.h"

@@ -216,8 +216,6 @@ struct RecordingWindow final : mainwindow::WindowView {
     void setStatColour(int16_t, int32_t) override {}
     void setStatVisible(int16_t, bool) override {}
     void setStatCaptionVisible(int16_t, bool) override {}
-    bool PerfStatsBox() const override { return perfStats; }
-    void setPerfStatsBox(bool on) override { perfStats = on; }
     void setLabel(mainwindow::WindowLabel label, const std::string& caption) override {
         labels[label] = caption;
     }
@@ -260,7 +258,7 @@ struct RecordingWindow final : mainwindow::WindowView {
     int32_t height = 0; // the outer height the layout gave
     mainwindow::LayoutPlan placed;
     std::vector<std::string> frames; // the frames' captions painted, in order
-    bool perfStats = false, tracking = false;
+    bool tracking = false;
     std::map<int16_t, std::string> stats;
     std::map<mainwindow::WindowLabel, std::string> labels;
     std::map<mainwindow::WindowTimer, int32_t> timers;
@@ -294,31 +292,16 @@ struct NullMeter final : display::SMeterView {
 };
 
 struct NullRecorderPanel final : recorder::RecorderPanelView {
-    void focusOffFocusSink() override {}
-    void setButtonsEnabled(const recorder::EnablePattern& p) override { enabled = p; }
-    void setButtonFace(int16_t, int32_t) override {}
-    void focusButton(int16_t) override {}
-    std::string fileNameText() const override { return fileName; }
-    void setFileNameText(const std::string& text) override { fileName = text; }
-    void setRecordTime(const std::string&) override {}
-    void setRecordSize(const std::string&) override {}
-    void setTrackHeader(const std::string&) override {}
-    void clearTracks() override {}
-    void addTrack(const std::string&, int32_t) override {}
-    void showTrackSelection(int32_t) override {}
-    void showTrackPanel(int32_t, double, double, double, double) override {}
+    void placeTrackPanel(int32_t, double, double, double, double) override {}
     double trackPanelScaleWidth() const override { return 0; }
-    void showTrackHeader(double, int32_t) override {}
+    void placeTrackHeader(double) override {}
     double trackHeaderTop() const override { return 0; }
     double trackHeaderHeight() const override { return 0; }
-    void showTrackList(double, double, double) override {}
-    void hideTrackPanel() override {}
+    void placeTrackList(double, double, double) override {}
     void armTimer(recorder::RecorderTimer, int32_t) override {}
     void disarmTimer(recorder::RecorderTimer) override {}
     void showRecordFileError(const std::string&) override {}
     void reportRecordFileError(const std::string&) override {}
-    recorder::EnablePattern enabled{};
-    std::string fileName;
 };
 
 struct NoFileDialogs final : recorder::FileDialogService {

@@ -2,9 +2,11 @@
 // failing steps, a second load, and the readout's refresh, a block's redraw and the power button reaching
 // their cores with no widget in between.
 #include <algorithm>
+#include <clocale>
 
 #include <gtest/gtest.h>
 
+#include "frame/testing/ScopedGermanUser.h"
 #include "mainwindow/tests/ReceiverRig.h"
 #include "platform/runtime/Convert.h"
 
@@ -154,6 +156,28 @@ TEST_F(ReceiverStartUp, TheLayoutsAndTheFocusFrameAreTheReceiversAndTheWindowOnl
     EXPECT_EQ(window.frames, (std::vector<std::string>{
                                  "all 1118481", std::to_string(int(frontpanel::KnobFrame::frAGC)) + " 65535",
                                  "all 1118481", "power 65535"}));
+}
+
+// A user whose locale writes a decimal comma: the start keeps the user's separators and sets the numbers
+// to "C", and what the program writes for the user still groups by the user's separators: the description
+// of a preset stored, and the size of what the recorder played.
+TEST_F(ReceiverStartUp, UnderADecimalCommaThePresetDescriptionAndTheRecordedSizeKeepTheUsersSeparators) {
+    const NumberFormat::testing::ScopedGermanUser user;
+    if (!user.active()) GTEST_SKIP() << "no German locale on this machine";
+    mainwindow::Receiver& r = make();
+    r.Form_Load();
+    ASSERT_TRUE(r.WavFile && r.RecorderPanel);
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+
+    vfo.setTunedFrequency(70'461'230);
+    r.Bands.optPreset_MouseDown(3, 2, 1, 0, 0); // Shift + right stores
+    r.Bands.optPreset_MouseUp(3, 2, 1, 0, 0);
+    EXPECT_EQ(r.Bands.optPreset[3].ToolTipText(), "7.046.123 Hz");
+
+    r.WavFile->setWavSamplingRate(12000);
+    r.RecorderPanel->WavFile_SamplesPlayed(0, 64'800'000);
+    EXPECT_EQ(r.RecorderPanel->lblRecordSize.Caption(), "64.800.000");
+    EXPECT_EQ(r.RecorderPanel->lblRecordTime.Caption(), "01:30:00");
 }
 
 // The cores reach each other through the receiver alone: the readout's refresh shows the VFO's frequency,

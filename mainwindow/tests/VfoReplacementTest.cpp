@@ -13,7 +13,7 @@
 
 #include "config/LiveObjects.h"
 #include "display/clsSpectrumAnalyser.h"
-#include "mainwindow/tests/DriverRig.h"
+#include "frontpanel/testing/DriverRig.h"
 #include "platform/files/FileSystem.h"
 #include "platform/profile/testing/TempFolder.h"
 #include "platform/ui/testing/FakePlatformTimers.h"

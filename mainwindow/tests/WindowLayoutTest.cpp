@@ -42,7 +42,7 @@ struct FakeWindow final : mainwindow::LayoutWindow, mainwindow::LayoutSwitches {
         calls.push_back("place");
         placed = plan;
     }
-    void switchOffAnalyser() override { calls.push_back("analyser off"); }
+    void switchOffStatisticsAndAnalyser() override { calls.push_back("statistics and analyser off"); }
     void followStatisticsAndAnalyserBoxes() override { calls.push_back("follow boxes"); }
     void setWindowHeight(int32_t twips, int32_t) override {
         calls.push_back("height " + std::to_string(twips));
@@ -115,12 +115,11 @@ TEST(WindowLayout, TheElektorPanelGoesByTheExactSectionText) {
 TEST(WindowLayout, TheShortLayoutsSwitchStatisticsAndAnalyserOffTheLongOnesFollowTheirBoxes) {
     for (int16_t index = 0; index <= 3; ++index) {
         Rig r;
-        r.state.PerfStatsOn = true;
         r.apply(index);
         const bool longLayout = index >= 2;
-        EXPECT_EQ(r.state.PerfStatsOn, longLayout) << index;
         const std::vector<std::string> expected = {
-            "mark " + std::to_string(index), "place", longLayout ? "follow boxes" : "analyser off",
+            "mark " + std::to_string(index), "place",
+            longLayout ? "follow boxes" : "statistics and analyser off",
             "height " + std::to_string(r.window.height), "width " + std::to_string(12465 + 2 * B)};
         EXPECT_EQ(r.window.calls, expected) << index;
     }

@@ -140,8 +140,9 @@ TEST_F(StartUp, ASecondLoadWhileTheFirstRunsOnlyTracesAndSetsTheCaption) {
 }
 
 TEST_F(StartUp, TheEncoderTicksOnTheVfoInUseAfterTheDialogReplacesIt) {
-    auto inUse = std::make_unique<clsVFO>(store);
-    context.Vfo = [&] { return inUse.get(); };
+    // Held by the context's accessor, which outlives the window that asks it until its end.
+    const auto inUse = std::make_shared<std::unique_ptr<clsVFO>>(std::make_unique<clsVFO>(store));
+    context.Vfo = [inUse] { return inUse->get(); };
     auto& w = make();
     w.Show();
     ASSERT_EQ(loadTrace(log).back(), ":End");
@@ -150,13 +151,11 @@ TEST_F(StartUp, TheEncoderTicksOnTheVfoInUseAfterTheDialogReplacesIt) {
     receiver().EncoderSwitchChanged();
     ASSERT_TRUE(timers.isArmed(&receiver(), 4));
     // Under the sanitizers a tick on the released VFO is a use after free.
-    inUse = std::make_unique<clsVFO>(store);
-    inUse->setTuneStep(100);
+    *inUse = std::make_unique<clsVFO>(store);
+    (*inUse)->setTuneStep(100);
     timers.advance(10);
     timers.advance(10);
-    EXPECT_EQ(inUse->TuneStep(), 100);
-    // The window asks for the VFO in use as it goes: it goes while this one is there.
-    window.reset();
+    EXPECT_EQ((*inUse)->TuneStep(), 100);
 }
 
 TEST_F(StartUp, ACloseDuringTheLoadIsCarriedOutAfterItsEnd) {
@@ -278,10 +277,20 @@ TEST_F(Layouts, GiveTheSizeOfEachLayoutWithAndWithoutTheElektorPanelAndTitleBar)
 TEST_F(Layouts, SwitchTheStatisticsAndAnalyserAndRefuseAnIndexPastTheFourth) {
     auto& w = make();
     w.Show();
-    w.chkPerfStatsOn.setValue(1);
+    // The box beside the statistics is the display panel's one switch: a click there is its click, and
+    // what the core sets shows there.
+    QTest::mouseClick(w.chkPerfStatsOn.widget(), Qt::LeftButton, {},
+                      QPoint(6, w.chkPerfStatsOn.widget()->height() / 2));
+    EXPECT_EQ(receiver().Scope.chkPerfStatsOn.Value(), 1);
+    EXPECT_TRUE(state().PerfStatsOn);
+    receiver().Scope.chkPerfStatsOn.setValue(0);
+    EXPECT_EQ(w.chkPerfStatsOn.Value(), 0);
+    EXPECT_FALSE(state().PerfStatsOn);
+    receiver().Scope.chkPerfStatsOn.setValue(1);
     ASSERT_TRUE(receiver().Analyser);
     w.optDisplaySize_Click(0);
     EXPECT_FALSE(state().PerfStatsOn);
+    EXPECT_EQ(w.chkPerfStatsOn.Value(), 1) << "the box keeps its tick while the statistics are hidden";
     EXPECT_FALSE(receiver().Analyser->Active);
     w.optDisplaySize_Click(2);
     EXPECT_TRUE(state().PerfStatsOn);
@@ -415,8 +424,6 @@ TEST_F(DisplayInWindow, TheWindowComposesThePanelAndTheMeterWhereTheLayoutsPutTh
     EXPECT_EQ(panel().lblFrameRate.label.Caption(), std::to_string(parts.Analyser->FrameRate()));
     QTest::mouseMove(panel().lblFrameRate.label.widget(), QPoint(3, 3));
     EXPECT_EQ(state().ActiveKnob, lblFrameRateIndex);
-    // The window's own statistics switch is the one shown.
-    EXPECT_FALSE(panel().chkPerfStatsOn.Visible());
 }
 
 // A block played arms the pacing for 1 ms; when the timer fires a frame is drawn. "Off" arms it for 50 ms,

@@ -44,6 +44,19 @@ void PanelCheckBox::setValue(int16_t value) {
     if (Click) Click();
 }
 
+// ---- Command button and text box
+
+void PanelCommandButton::setBackColor(int32_t colour) {
+    backColor_ = colour;
+    show(Aspect::BackColor);
+}
+
+void PanelTextBox::setText(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    show(Aspect::Value);
+}
+
 // ---- Option group
 
 PanelOptionGroup::PanelOptionGroup(std::initializer_list<Button> buttons) {

@@ -1,8 +1,8 @@
 // A panel's controls as its handlers see them, without Qt: a check box's value, the selected button of an
-// option group, a slider's position in its range, a dial's value, a list's entries, and each control's
-// look. Setting a value from code runs the control's handler when the value really changes, as a user's
-// click does, so the handlers' chains run in tests without widgets. The widgets mirror these
-// (platform/ui/PanelMirrors.h) and forward the user's changes to them.
+// option group, a slider's position in its range, a dial's value, a list's entries, a text box's text, a
+// button's face, and each control's look. Setting a value from code runs the control's handler when the
+// value really changes, as a user's click does, so the handlers' chains run in tests without widgets. The
+// widgets mirror these (platform/ui/PanelMirrors.h) and forward the user's changes to them.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -19,9 +20,11 @@ namespace ui {
 // Caption colours of the option buttons and check boxes: the chosen one and the others.
 inline constexpr int32_t kChosenColour = 0xFFFF00;
 inline constexpr int32_t kOtherColour = 0xC0C000;
+// The platform's colour of button faces, a system colour rather than 0x00BBGGRR.
+inline constexpr int32_t kButtonFaceColour = static_cast<int32_t>(0x8000000F);
 
 // What changed on a control, for the widget that shows it.
-enum class Aspect { Value, ForeColor, Visible, Enabled, Caption, ToolTip, Range, Focus, Items };
+enum class Aspect { Value, ForeColor, Visible, Enabled, Caption, ToolTip, Range, Focus, Items, BackColor };
 
 class PanelControl {
 public:
@@ -75,6 +78,30 @@ public:
 
 private:
     int16_t value_ = 0;
+};
+
+// A push button: its face colour besides the common look, and what its click runs.
+class PanelCommandButton final : public PanelControl {
+public:
+    using PanelControl::PanelControl;
+    int32_t BackColor() const noexcept { return backColor_; }
+    void setBackColor(int32_t colour);
+    std::function<void()> Click;
+
+private:
+    int32_t backColor_ = kButtonFaceColour;
+};
+
+// A text box's text; the user's typing reaches it through the widget.
+class PanelTextBox final : public PanelControl {
+public:
+    explicit PanelTextBox(std::string text = {}, std::string toolTip = {})
+        : PanelControl({}, std::move(toolTip)), text_(std::move(text)) {}
+    const std::string& Text() const noexcept { return text_; }
+    void setText(const std::string& text);
+
+private:
+    std::string text_;
 };
 
 // Option buttons of one container: at most one selected. Selecting one that was not selected clears the

@@ -107,6 +107,32 @@ Unbind mirror(PanelSlider& model, Slider& widget) {
                       [&model, &widget] { model.setValue(widget.Value()); });
 }
 
+Unbind mirror(PanelCommandButton& model, CommandButton& widget) {
+    const auto own = [&model, &widget](Aspect a) {
+        if (a == Aspect::BackColor)
+            widget.setBackColor(model.BackColor());
+        else if (a != Aspect::Value)
+            return false;
+        return true;
+    };
+    return bindValued(
+        model, widget, &CommandButton::Click, {Aspect::BackColor}, own,
+        [&widget](const std::string& c) { widget.setCaption(c); },
+        [&model] {
+            if (model.Click) model.Click();
+        });
+}
+
+Unbind mirror(PanelTextBox& model, TextBox& widget) {
+    const auto own = [&model, &widget](Aspect a) {
+        if (a != Aspect::Value) return false;
+        widget.setText(model.Text());
+        return true;
+    };
+    return bindValued(model, widget, &TextBox::Change, {}, own, {},
+                      [&model, &widget] { model.setText(widget.Text()); });
+}
+
 Unbind mirror(PanelControl& model, Label& widget) {
     return bindLook(model, widget, [&widget](const std::string& c) { widget.setCaption(c); });
 }
@@ -115,11 +141,22 @@ Unbind mirror(PanelControl& model, Frame& widget) {
     return bindLook(model, widget, [&widget](const std::string& c) { widget.setCaption(c); });
 }
 
+Unbind mirror(PanelControl& model, PictureBox& widget) {
+    return bindLook(model, widget, {});
+}
+
 Unbind mirror(PanelList& model, ListControl& widget) {
     const auto own = [&model, &widget](Aspect a) {
         if (a == Aspect::Items) {
-            widget.Clear();
-            for (int32_t i = 0; i < model.ListCount(); ++i)
+            // Only the entries past those the widget already shows alike are shown again, so a list filled
+            // an entry at a time is not built again at each.
+            int32_t kept = 0;
+            while (kept < model.ListCount() && kept < widget.ListCount() &&
+                   widget.List(kept) == model.List(kept))
+                ++kept;
+            while (widget.ListCount() > kept)
+                widget.RemoveItem(widget.ListCount() - 1);
+            for (int32_t i = kept; i < model.ListCount(); ++i)
                 widget.AddItem(model.List(i));
             // The widget's own Click hands the index back, where the model finds it already.
             widget.setListIndex(model.ListIndex());

@@ -11,6 +11,7 @@
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/PanelControls.h"
+#include "platform/ui/PictureBox.h"
 
 namespace ui {
 
@@ -19,9 +20,14 @@ using Unbind = std::function<void()>;
 Unbind mirror(PanelCheckBox& model, CheckBox& widget);
 Unbind mirror(PanelOptionGroup& model, ControlArray<OptionButton>& widgets);
 Unbind mirror(PanelSlider& model, Slider& widget);
-// A label's or a frame's look and caption.
+// A push button's look and face; its click runs the model's.
+Unbind mirror(PanelCommandButton& model, CommandButton& widget);
+// A text box's text and look; the user's typing goes to the model.
+Unbind mirror(PanelTextBox& model, TextBox& widget);
+// A label's or a frame's look and caption, a picture's look.
 Unbind mirror(PanelControl& model, Label& widget);
 Unbind mirror(PanelControl& model, Frame& widget);
+Unbind mirror(PanelControl& model, PictureBox& widget);
 // A list's entries, selection and look, on a list box or drop-down list.
 Unbind mirror(PanelList& model, ListControl& widget);
 // Whether a knob's label is shown and enabled; its caption and colours are the knob table's.

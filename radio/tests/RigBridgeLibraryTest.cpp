@@ -1,15 +1,24 @@
-// The program's binder of the rig bridge: the six calls through the real bridge, and its load errors.
+// The program's binder of the rig bridge: the six calls through the real bridge, a tuning's locale, and its
+// load errors.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <link.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <clocale>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "frame/testing/ScopedGermanUser.h"
+#include "platform/runtime/DynamicLibrary.h"
+#include "platform/runtime/PostQueue.h"
 #include "platform/runtime/RuntimeError.h"
 #include "radio/RigBridge.h"
+#include "radio/RigTuner.h"
 
 namespace fs = std::filesystem;
 using runtime::RuntimeError;
@@ -60,6 +69,43 @@ TEST(RigBridgeLibrary, TheSixCallsTuneHamlibsDummyRig) {
     EXPECT_EQ(bridge.rig_cleanup(rig), rigbridge::kRigOk);
     // With the rig gone its id is refused, not passed on.
     EXPECT_EQ(bridge.rig_open(rig), rigbridge::kRigEInval);
+}
+
+// The program takes its number locale once, at its start; a tuning on the Hamlib tuner's thread then finds
+// "C" in force and the bridge changes no locale of the process while the window's and the sound's threads
+// run. Under the locale the toolkit set, before that take, the bridge switches around every call.
+TEST(RigBridgeLibrary, ATuningAfterTheStartTookTheNumberLocaleChangesNoLocale) {
+    using NumberFormat::testing::ScopedGermanUser;
+    for (const bool started : {false, true}) {
+        SCOPED_TRACE(started ? "after the start" : "under the toolkit's locale");
+        const ScopedGermanUser user(started ? ScopedGermanUser::Start::Now : ScopedGermanUser::Start::Later);
+        if (!user.active()) GTEST_SKIP() << "no German locale on this machine";
+        const std::string numbers = std::setlocale(LC_NUMERIC, nullptr);
+        runtime::DynamicLibrary counting(RIGBRIDGE_COUNTING_FILE);
+        runtime::BoundFunction<int64_t()> localeSets(counting, "rigbridge_locale_set_count");
+        const int64_t before = localeSets();
+
+        runtime::PostQueue window;
+        std::optional<RigCycleOutcome> outcome;
+        {
+            RigTuner tuner(
+                std::make_shared<RigBridgeLibrary>(RIGBRIDGE_COUNTING_FILE),
+                [&](const RigCycleOutcome& o) { outcome = o; }, window, std::chrono::hours(1));
+            tuner.want({.model = kDummyRig, .hertz = 7'074'000});
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!outcome && std::chrono::steady_clock::now() < deadline) {
+                window.waitForTask(std::chrono::milliseconds(100));
+                window.drain();
+            }
+        }
+        ASSERT_TRUE(outcome) << "no tuning within a minute";
+        EXPECT_TRUE(outcome->taken());
+        if (started)
+            EXPECT_EQ(localeSets() - before, 0);
+        else
+            EXPECT_GT(localeSets() - before, 0);
+        EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), numbers);
+    }
 }
 
 TEST_F(RigBridgeLibraryFolder, AMissingBridgeRaisesFileNotFoundUntilItIsThere) {

@@ -5,14 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <unistd.h>
 
+#include "frame/testing/ScopedGermanUser.h"
 #include "platform/files/testing/FaultyFileSystem.h"
 #include "platform/profile/SettingsStore.h"
 #include "platform/runtime/Hooks.h"
@@ -33,53 +34,27 @@ using namespace recorder;
 constexpr int32_t kBlock = 2048;
 constexpr int32_t kHalf = 4 * kBlock;
 
-// The panel's widgets as the core leaves them.
+// What the panel's widgets do beyond showing its controls: the track list's places, the timers and the
+// error window.
 struct FakeView final : RecorderPanelView {
     RecorderPanel* panel = nullptr;
-    int focusMoves = 0;
-    EnablePattern enabled{};
-    std::map<int16_t, int32_t> faces;
-    std::vector<int16_t> focusedButtons;
-    std::string fileName = "nerixsdr.wav", recordTime = "00:00:00", recordSize = "000,000,000";
-    std::string header;
-    std::vector<std::pair<std::string, int32_t>> rows;
-    int32_t selection = -1;
-    bool panelShown = false;
     int32_t panelBack = 0;
     double panelW = 0, panelH = 0, panelL = 0, panelT = 0;
     double headerWidth = 0, headerHeight = 285, listTop = 0, listWidth = 0, listHeight = 0;
-    int32_t headerText = 0;
     std::map<RecorderTimer, int32_t> armed; // interval, 0 when disarmed
     int arms = 0;
     std::vector<std::string> waits, reports;
     std::vector<bool> busyDuringWait;
     std::function<void()> duringWait;
 
-    void focusOffFocusSink() override { ++focusMoves; }
-    void setButtonsEnabled(const EnablePattern& p) override { enabled = p; }
-    void setButtonFace(int16_t i, int32_t c) override { faces[i] = c; }
-    void focusButton(int16_t i) override { focusedButtons.push_back(i); }
-    std::string fileNameText() const override { return fileName; }
-    void setFileNameText(const std::string& t) override { fileName = t; }
-    void setRecordTime(const std::string& c) override { recordTime = c; }
-    void setRecordSize(const std::string& c) override { recordSize = c; }
-    void setTrackHeader(const std::string& t) override { header = t; }
-    void clearTracks() override {
-        rows.clear();
-        selection = -1;
-    }
-    void addTrack(const std::string& r, int32_t e) override { rows.emplace_back(r, e); }
-    void showTrackSelection(int32_t r) override { selection = r; }
-    void showTrackPanel(int32_t b, double w, double h, double l, double t) override {
+    void placeTrackPanel(int32_t b, double w, double h, double l, double t) override {
         panelBack = b, panelW = w, panelH = h, panelL = l, panelT = t;
-        panelShown = true;
     }
     double trackPanelScaleWidth() const override { return panelW - 30; }
-    void showTrackHeader(double w, int32_t c) override { headerWidth = w, headerText = c; }
+    void placeTrackHeader(double w) override { headerWidth = w; }
     double trackHeaderTop() const override { return 0; }
     double trackHeaderHeight() const override { return headerHeight; }
-    void showTrackList(double t, double w, double h) override { listTop = t, listWidth = w, listHeight = h; }
-    void hideTrackPanel() override { panelShown = false; }
+    void placeTrackList(double t, double w, double h) override { listTop = t, listWidth = w, listHeight = h; }
     void armTimer(RecorderTimer t, int32_t ms) override {
         armed[t] = ms;
         ++arms;
@@ -205,6 +180,14 @@ protected:
         ports.separators = {".", ","};
         panel_ = std::make_unique<RecorderPanel>(*wav_, view_, ports);
         view_.panel = panel_.get();
+        // Where the focus went, as the focus sink's and the buttons' widgets would be told.
+        panel_->picWavCtlsOffFocus.Mirror = [this](ui::Aspect a) {
+            if (a == ui::Aspect::Focus) ++focusMoves_;
+        };
+        for (int16_t i = 0; i < transport::kButtons; ++i)
+            panel_->cmdWavCtls[std::size_t(i)].Mirror = [this, i](ui::Aspect a) {
+                if (a == ui::Aspect::Focus) focusedButtons_.push_back(i);
+            };
         WavFilePorts wp;
         wp.listener = panel_.get();
         wp.vfo = &vfo_;
@@ -215,6 +198,23 @@ protected:
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     void click(int16_t i) { panel_->cmdWavCtls_Click(i); }
+
+    // The buttons' enabled pattern as they show it.
+    EnablePattern enabled() const {
+        EnablePattern p{};
+        for (std::size_t i = 0; i < p.size(); ++i)
+            p[i] = panel_->cmdWavCtls[i].Enabled();
+        return p;
+    }
+    // The track list's rows, each with the log entry it plays.
+    std::vector<std::pair<std::string, int32_t>> rows() const {
+        std::vector<std::pair<std::string, int32_t>> r;
+        for (int32_t i = 0; i < panel_->lstRecordingLogs.ListCount(); ++i)
+            r.emplace_back(panel_->lstRecordingLogs.List(i), panel_->entryOfRow(i));
+        return r;
+    }
+    int32_t selection() const { return panel_->lstRecordingLogs.ListIndex(); }
+    int32_t face(int16_t i) const { return panel_->cmdWavCtls[std::size_t(i)].BackColor(); }
 
     // Sound blocks as the block drivers hand them over, the write timer firing between them.
     void feed(int blocks) {
@@ -249,6 +249,8 @@ protected:
     std::mt19937 rng_{7};
     std::unique_ptr<clsWavFile> wav_;
     std::unique_ptr<RecorderPanel> panel_;
+    int focusMoves_ = 0;
+    std::vector<int16_t> focusedButtons_;
 };
 
 using namespace patterns;
@@ -256,94 +258,94 @@ using namespace patterns;
 TEST_F(RecorderPanelTest, TheTransportActionsSetTheirPatternsThroughARecordingAndItsPlayback) {
     runtime::ScopedHooks hooks({});
     panel_->startUp();
-    EXPECT_EQ(view_.enabled, kStartUp);
+    EXPECT_EQ(enabled(), kStartUp);
 
     click(transport::kRecord);
-    EXPECT_EQ(view_.enabled, kRecording);
+    EXPECT_EQ(enabled(), kRecording);
     EXPECT_EQ(wav_->TempFileName, path("~NerixWAV.TMP"));
-    EXPECT_EQ(view_.fileName, "");
+    EXPECT_EQ(panel_->txtRecordFileName.Text(), "");
     EXPECT_EQ(choices_.colour, 0xC0C000);
     feed(15);
     vfo_.f = 70600000; // a retune makes the second track
     wav_->NewLogRecord(vfo_.f);
     feed(15);
-    EXPECT_EQ(view_.recordSize, "61,440");
+    EXPECT_EQ(panel_->lblRecordSize.Caption(), "61,440");
 
     click(transport::kStop);
-    EXPECT_EQ(view_.enabled, kStoppedRecording);
+    EXPECT_EQ(enabled(), kStoppedRecording);
     EXPECT_EQ(power_.calls, (std::vector<std::pair<int16_t, bool>>{{0, false}, {1, true}}));
     EXPECT_TRUE(wav_->IsRecording());
 
     click(transport::kRecord); // resumes the same recording
-    EXPECT_EQ(view_.enabled, kRecording);
+    EXPECT_EQ(enabled(), kRecording);
     EXPECT_EQ(wav_->PlayerMode(), 1);
     feed(4);
 
     click(transport::kPlay); // plays the open recording back
-    EXPECT_EQ(view_.enabled, kRecording);
+    EXPECT_EQ(enabled(), kRecording);
     EXPECT_EQ(wav_->PlayerMode(), 5);
     EXPECT_EQ(power_.calls.back(), (std::pair<int16_t, bool>{0, true}));
 
     click(transport::kPause);
-    EXPECT_EQ(view_.faces[transport::kPause], kToggleActiveFace);
-    EXPECT_EQ(view_.enabled, kRecording);
+    EXPECT_EQ(face(transport::kPause), kToggleActiveFace);
+    EXPECT_EQ(enabled(), kRecording);
 
     dialogs_.answers = {path("take1")};
     click(transport::kSave);
-    EXPECT_EQ(view_.enabled, kLoaded);
-    EXPECT_EQ(view_.fileName, "");
-    EXPECT_EQ(view_.recordTime, "");
-    EXPECT_EQ(view_.recordSize, "");
+    EXPECT_EQ(enabled(), kLoaded);
+    EXPECT_EQ(panel_->txtRecordFileName.Text(), "");
+    EXPECT_EQ(panel_->lblRecordTime.Caption(), "");
+    EXPECT_EQ(panel_->lblRecordSize.Caption(), "");
     EXPECT_EQ(soxInfo(path("take1.wav"), "-s"), std::to_string(34 * kBlock));
 
     dialogs_.answers = {path("take1.wav")};
     click(transport::kLoad);
-    EXPECT_EQ(view_.enabled, kLoaded);
-    EXPECT_EQ(view_.fileName, "take1.wav");
+    EXPECT_EQ(enabled(), kLoaded);
+    EXPECT_EQ(panel_->txtRecordFileName.Text(), "take1.wav");
     EXPECT_EQ(choices_.rate, 0);
-    EXPECT_EQ(view_.header, kTrackHeader);
-    ASSERT_EQ(view_.rows.size(), 2u);
-    EXPECT_EQ(view_.rows[0].first.substr(0, 6), "  7050");
-    EXPECT_EQ(view_.rows[1].first.substr(0, 6), "  7060");
-    EXPECT_EQ(view_.selection, 0);
+    EXPECT_EQ(panel_->txtRecordingLogHeaders.Text(), kTrackHeader);
+    ASSERT_EQ(rows().size(), 2u);
+    EXPECT_EQ(rows()[0].first.substr(0, 6), "  7050");
+    EXPECT_EQ(rows()[1].first.substr(0, 6), "  7060");
+    EXPECT_EQ(selection(), 0);
     // The track list covers the preset frame, its heading at the top and the list below it.
-    EXPECT_TRUE(view_.panelShown);
+    EXPECT_TRUE(panel_->picRecorderTrackList.Visible());
     EXPECT_EQ(view_.panelBack, 0x404040);
     EXPECT_EQ(std::tuple(view_.panelL, view_.panelT, view_.panelW, view_.panelH),
               std::tuple(7000.0, 600.0, 5200.0, 2400.0));
     EXPECT_EQ(view_.headerWidth, 5170);
-    EXPECT_EQ(view_.headerText, 0x00FFFF);
+    EXPECT_EQ(panel_->txtRecordingLogHeaders.ForeColor(), 0x00FFFF);
     EXPECT_DOUBLE_EQ(view_.listTop, 0.7 * 285);
     EXPECT_DOUBLE_EQ(view_.listHeight, 2400 - 0.7 * 285);
     EXPECT_EQ(view_.listWidth, 5170);
 
     click(transport::kPlay);
-    EXPECT_EQ(view_.enabled, kPlayingFile);
+    EXPECT_EQ(enabled(), kPlayingFile);
     EXPECT_EQ(wav_->PlayerMode(), 2);
 
     click(transport::kNextTrack);
-    EXPECT_EQ(view_.selection, 1);
+    EXPECT_EQ(selection(), 1);
     click(transport::kNextTrack);
-    EXPECT_EQ(view_.selection, 0);
+    EXPECT_EQ(selection(), 0);
     click(transport::kPreviousTrack);
-    EXPECT_EQ(view_.selection, 1);
-    EXPECT_EQ(view_.enabled, kPlayingFile);
+    EXPECT_EQ(selection(), 1);
+    EXPECT_EQ(enabled(), kPlayingFile);
 
     click(transport::kLoop);
     EXPECT_TRUE(wav_->Looping);
-    EXPECT_EQ(view_.faces[transport::kLoop], kToggleActiveFace);
+    EXPECT_EQ(face(transport::kLoop), kToggleActiveFace);
     click(transport::kLoop);
-    EXPECT_EQ(view_.faces[transport::kLoop], kButtonFace);
+    EXPECT_EQ(face(transport::kLoop), kButtonFace);
 
     click(transport::kClose);
-    EXPECT_EQ(view_.enabled, kClosed);
-    EXPECT_FALSE(view_.panelShown);
+    EXPECT_EQ(enabled(), kClosed);
+    EXPECT_FALSE(panel_->picRecorderTrackList.Visible());
     EXPECT_EQ(choices_.colour, 0xFFFF00);
-    EXPECT_EQ(view_.fileName, "");
+    EXPECT_EQ(panel_->txtRecordFileName.Text(), "");
     EXPECT_EQ(wav_->PlayerMode(), 0);
 
     // Every click moved the focus first.
-    EXPECT_EQ(view_.focusMoves, 14);
+    EXPECT_EQ(focusMoves_, 14);
     EXPECT_FALSE(panel_->WavCtlsBusy());
 }
 
@@ -352,7 +354,7 @@ TEST_F(RecorderPanelTest, AFailedRecordOrCloseKeepsThePatternAndWaitsOnItsMessag
     panel_->startUp();
     faulty_.faults.createError = runtime::err::kPermissionDenied;
     click(transport::kRecord);
-    EXPECT_EQ(view_.enabled, kStartUp);
+    EXPECT_EQ(enabled(), kStartUp);
     ASSERT_EQ(view_.waits.size(), 1u);
     EXPECT_EQ(view_.waits[0], "Unable to Create Temporary File " + path("~NerixWAV.TMP") +
                                   "\r\n Another application may be using the file\r\n"
@@ -371,10 +373,10 @@ TEST_F(RecorderPanelTest, AFailedRecordOrCloseKeepsThePatternAndWaitsOnItsMessag
     ASSERT_EQ(view_.waits.size(), 2u);
     EXPECT_EQ(view_.waits[1], "Unable to Close /rec/a.wav\r\n Another application may be using the file\r\n"
                               "Close the file in the other application");
-    EXPECT_EQ(view_.enabled, kLoaded);
-    EXPECT_EQ(view_.focusedButtons, std::vector<int16_t>{transport::kPause});
-    EXPECT_FALSE(view_.panelShown); // hidden before the close was tried
-    EXPECT_EQ(view_.fileName, "a.wav");
+    EXPECT_EQ(enabled(), kLoaded);
+    EXPECT_EQ(focusedButtons_, std::vector<int16_t>{transport::kPause});
+    EXPECT_FALSE(panel_->picRecorderTrackList.Visible()); // hidden before the close was tried
+    EXPECT_EQ(panel_->txtRecordFileName.Text(), "a.wav");
 }
 
 TEST_F(RecorderPanelTest, AClickWhileADialogOrTheErrorWindowWaitsOnlyMovesTheFocus) {
@@ -382,15 +384,15 @@ TEST_F(RecorderPanelTest, AClickWhileADialogOrTheErrorWindowWaitsOnlyMovesTheFoc
     panel_->startUp();
     int focusBefore = 0;
     dialogs_.during = [&] {
-        focusBefore = view_.focusMoves;
+        focusBefore = focusMoves_;
         for (int16_t i : {transport::kRecord, transport::kPlay, transport::kStop, int16_t(10), int16_t(-1)})
             click(i);
     };
     click(transport::kLoad);
-    EXPECT_EQ(view_.focusMoves, focusBefore + 5);
+    EXPECT_EQ(focusMoves_, focusBefore + 5);
     EXPECT_FALSE(wav_->IsRecording());
     EXPECT_TRUE(power_.calls.empty());
-    EXPECT_EQ(view_.enabled, kLoaded);
+    EXPECT_EQ(enabled(), kLoaded);
 
     // The end of a playback that arrives meanwhile is refused too, and stays refused.
     dialogs_.during = nullptr;
@@ -403,7 +405,7 @@ TEST_F(RecorderPanelTest, AClickWhileADialogOrTheErrorWindowWaitsOnlyMovesTheFoc
     click(10);
     click(-1);
     EXPECT_FALSE(panel_->WavCtlsBusy());
-    EXPECT_EQ(view_.enabled, kLoaded);
+    EXPECT_EQ(enabled(), kLoaded);
 }
 
 // While an action pumps messages (the power's Off and On, the file dialogs) every button shows disabled,
@@ -416,7 +418,7 @@ TEST_F(RecorderPanelTest, TheButtonsShowDisabledWhileAnActionRunsAndItsPatternAf
     feed(4);
     std::vector<EnablePattern> meanwhile;
     const auto clickSaveMeanwhile = [&] {
-        meanwhile.push_back(view_.enabled);
+        meanwhile.push_back(enabled());
         click(transport::kSave);
     };
     power_.during = clickSaveMeanwhile;
@@ -439,7 +441,7 @@ TEST_F(RecorderPanelTest, TheButtonsShowDisabledWhileAnActionRunsAndItsPatternAf
         ASSERT_FALSE(meanwhile.empty());
         for (const EnablePattern& shown : meanwhile)
             EXPECT_EQ(shown, kNone);
-        EXPECT_EQ(view_.enabled, c.after);
+        EXPECT_EQ(enabled(), c.after);
         EXPECT_EQ(dialogs_.saves, saves + (c.button == transport::kSave)) << "a click meanwhile ran";
     }
 }
@@ -467,7 +469,7 @@ TEST_F(RecorderPanelTest, CloseOfAnUnsavedRecordingAsksAndSavesOrDiscardsAsAnswe
         EXPECT_EQ(dialogs_.saves, c.saved ? 1 : 0);
         // Either way the recording is decided: nothing marks it for recovery.
         EXPECT_EQ(settings_.GetSetting("NerixSDR", "WavFile", kUnsavedRecordingKey, "x"), "");
-        EXPECT_EQ(view_.enabled, kClosed);
+        EXPECT_EQ(enabled(), kClosed);
         fs::remove(path("kept.wav"));
         dialogs_.saves = 0;
     }
@@ -488,25 +490,25 @@ TEST_F(RecorderPanelTest, TrackRowsShowTheLogWithDurationsInTheFilesOwnSampleWid
     writeWav(path("log.wav"), 3000, 16, {{70500000, 164}, {70510000, 0.4}, {-70520000, 0.5}});
     dialogs_.answers = {path("log.wav")};
     click(transport::kLoad);
-    EXPECT_EQ(view_.header, " F(KHz)   Date      Time   Duration");
-    ASSERT_EQ(view_.rows.size(), 2u);
-    EXPECT_EQ(view_.rows[0], std::make_pair(std::string("  7050 2007-07-01 12:34:56 00:02:44"), 0));
-    EXPECT_EQ(view_.rows[1], std::make_pair(std::string("  7052 2007-07-01 12:34:56 00:00:01"), 2));
+    EXPECT_EQ(panel_->txtRecordingLogHeaders.Text(), " F(KHz)   Date      Time   Duration");
+    ASSERT_EQ(rows().size(), 2u);
+    EXPECT_EQ(rows()[0], std::make_pair(std::string("  7050 2007-07-01 12:34:56 00:02:44"), 0));
+    EXPECT_EQ(rows()[1], std::make_pair(std::string("  7052 2007-07-01 12:34:56 00:00:01"), 2));
     EXPECT_EQ(choices_.rate, 4);
 
     // An 8-bit file's three seconds are three seconds, not one and a half.
     writeWav(path("eight.wav"), 48000, 8, {{70500000, 3}});
     dialogs_.answers = {path("eight.wav")};
     click(transport::kLoad);
-    ASSERT_EQ(view_.rows.size(), 1u);
-    EXPECT_EQ(view_.rows[0].first.substr(27), "00:00:03");
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].first.substr(27), "00:00:03");
 
     // A rate no choice has selects none; a file without a log says so.
     writeWav(path("none.wav"), 44100, 16, {});
     dialogs_.answers = {path("none.wav")};
     click(transport::kLoad);
-    EXPECT_TRUE(view_.rows.empty());
-    EXPECT_EQ(view_.header, "No Track Information Found");
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(panel_->txtRecordingLogHeaders.Text(), "No Track Information Found");
     EXPECT_EQ(choices_.rate, -1);
 }
 
@@ -514,23 +516,23 @@ TEST_F(RecorderPanelTest, AShortMiddleTrackKeepsPicksAndPlaybackOnTheirOwnEntrie
     writeWav(path("three.wav"), 48000, 16, {{70500000, 1}, {70600000, 0.2}, {70700000, 1}});
     dialogs_.answers = {path("three.wav")};
     click(transport::kLoad);
-    ASSERT_EQ(panel_->ListCount(), 2);
+    ASSERT_EQ(panel_->lstRecordingLogs.ListCount(), 2);
     EXPECT_EQ(panel_->entryOfRow(1), 2);
     click(transport::kPlay);
     playBlock();
 
     // The pick of the second row seeks to the third entry's first sample.
     const int32_t thirdStart = wav_->LogRecords()[2].Start;
-    panel_->userPicksTrack(1);
+    panel_->lstRecordingLogs.setListIndex(1); // the user's pick
     const std::vector<int16_t> played = playBlock();
     EXPECT_EQ(played[0], int16_t(((thirdStart - 44) / 2) & 0x7FFF));
 
     // Following playback: a position inside the third entry selects its row; on the boundary shared by
     // the first two entries the earlier one's row is chosen, and no seek follows a selection so made.
     panel_->WavFile_DiskRead(wav_->LogRecords()[0].End);
-    EXPECT_EQ(view_.selection, 0);
+    EXPECT_EQ(selection(), 0);
     panel_->WavFile_DiskRead(thirdStart + 100);
-    EXPECT_EQ(view_.selection, 1);
+    EXPECT_EQ(selection(), 1);
     EXPECT_FALSE(panel_->TrackSelectLock());
     const std::vector<int16_t> next = playBlock();
     EXPECT_EQ(next[0], int16_t(played[0] + kBlock));
@@ -539,34 +541,32 @@ TEST_F(RecorderPanelTest, AShortMiddleTrackKeepsPicksAndPlaybackOnTheirOwnEntrie
 TEST_F(RecorderPanelTest, NextAndPreviousGoRoundAndDoNothingOnAnEmptyList) {
     click(transport::kNextTrack);
     click(transport::kPreviousTrack);
-    EXPECT_EQ(view_.selection, -1);
+    EXPECT_EQ(selection(), -1);
     writeWav(path("three.wav"), 48000, 16, {{70500000, 1}, {70600000, 1}, {70700000, 1}});
     dialogs_.answers = {path("three.wav")};
     click(transport::kLoad);
-    panel_->userPicksTrack(2);
+    panel_->lstRecordingLogs.setListIndex(2);
     click(transport::kNextTrack);
-    EXPECT_EQ(view_.selection, 0);
+    EXPECT_EQ(selection(), 0);
     click(transport::kPreviousTrack);
-    EXPECT_EQ(view_.selection, 2);
+    EXPECT_EQ(selection(), 2);
 }
 
+// A panel made after the start took the number locale groups by the user's separators.
 TEST_F(RecorderPanelTest, SizeLabelGroupsThousandsByTheUsersLocale) {
     struct Case {
-        const char* locale;
+        bool german;
         const char* size;
     };
-    const std::string before = std::setlocale(LC_ALL, nullptr);
-    for (const Case c : {Case{"C.UTF-8", "64,800,000"}, Case{"de_DE.UTF-8", "64.800.000"}}) {
-        if (!std::setlocale(LC_ALL, c.locale)) GTEST_SKIP() << c.locale << " is not installed";
-        RecorderPanel::Ports ports;
-        ports.separators = NumberFormat::userSeparators();
-        RecorderPanel panel(*wav_, view_, ports);
+    for (const Case c : {Case{false, "64,800,000"}, Case{true, "64.800.000"}}) {
+        std::optional<NumberFormat::testing::ScopedGermanUser> user;
+        if (c.german && !user.emplace().active()) GTEST_SKIP() << "no German locale on this machine";
+        RecorderPanel panel(*wav_, view_, {});
         wav_->setWavSamplingRate(12000);
         panel.WavFile_SamplesPlayed(0, 64800000);
-        EXPECT_EQ(view_.recordSize, c.size);
-        EXPECT_EQ(view_.recordTime, "01:30:00");
+        EXPECT_EQ(panel.lblRecordSize.Caption(), c.size);
+        EXPECT_EQ(panel.lblRecordTime.Caption(), "01:30:00");
     }
-    std::setlocale(LC_ALL, before.c_str());
 }
 
 TEST_F(RecorderPanelTest, EachDiskTimerRunsOnceAnArmingAndNeverNested) {
@@ -617,10 +617,10 @@ TEST_F(RecorderPanelTest, TheEndOfPlaybackRunsAfterTheSoundBlockAndStopsOrLoops)
     ASSERT_TRUE(wav_->PlayEnd);
     // Raised inside the block; nothing ran there.
     EXPECT_TRUE(power_.calls.empty());
-    EXPECT_EQ(view_.enabled, kPlayingFile);
+    EXPECT_EQ(enabled(), kPlayingFile);
     EXPECT_EQ(panel_->deferredEvents().drain(), 1u);
     EXPECT_EQ(power_.calls, (std::vector<std::pair<int16_t, bool>>{{0, false}, {1, true}}));
-    EXPECT_EQ(view_.enabled, kStopped);
+    EXPECT_EQ(enabled(), kStopped);
     EXPECT_EQ(wav_->NumSamples(), 0);
 
     // Looping: the next pass plays the file again from its first sample.
@@ -630,7 +630,7 @@ TEST_F(RecorderPanelTest, TheEndOfPlaybackRunsAfterTheSoundBlockAndStopsOrLoops)
         playBlock();
     panel_->deferredEvents().drain();
     EXPECT_EQ(wav_->PlayerMode(), 2);
-    EXPECT_EQ(view_.selection, 0);
+    EXPECT_EQ(selection(), 0);
     EXPECT_EQ(playBlock()[0], 0);
     EXPECT_EQ(playBlock()[0], kBlock);
 }
@@ -647,7 +647,7 @@ TEST_F(RecorderPanelTest, ADiskFullRecordingIsReportedOnceAndStillSavesAValidFil
     ASSERT_EQ(view_.reports.size(), 1u);
     EXPECT_EQ(view_.reports[0], "Recording stopped: unable to write " + path("~NerixWAV.TMP") + "\r\n" +
                                     files::describeError(files::err::kDiskFull));
-    EXPECT_EQ(view_.enabled, kRecording); // Save and Close still act on it
+    EXPECT_EQ(enabled(), kRecording); // Save and Close still act on it
     faulty_.faults.failWritesAtByte = std::numeric_limits<int64_t>::max();
     dialogs_.answers = {path("full.wav")};
     click(transport::kSave);
@@ -683,7 +683,7 @@ TEST_F(RecorderPanelTest, ALoadThatCannotOpenClearsTheListAndSaysWhy) {
     writeWav(path("good.wav"), 48000, 16, {{70500000, 1}});
     dialogs_.answers = {path("good.wav")};
     click(transport::kLoad);
-    ASSERT_EQ(view_.rows.size(), 1u);
+    ASSERT_EQ(rows().size(), 1u);
 
     std::ofstream(path("text.wav")) << "not a sound file at all, and longer than a header would be......";
     struct Case {
@@ -694,8 +694,8 @@ TEST_F(RecorderPanelTest, ALoadThatCannotOpenClearsTheListAndSaysWhy) {
         view_.reports.clear();
         dialogs_.answers = {c.file};
         click(transport::kLoad);
-        EXPECT_TRUE(view_.rows.empty());
-        EXPECT_EQ(view_.header, "No Track Information Found");
+        EXPECT_TRUE(rows().empty());
+        EXPECT_EQ(panel_->txtRecordingLogHeaders.Text(), "No Track Information Found");
         ASSERT_EQ(view_.reports.size(), 1u);
         const std::string start = "Unable to open " + c.file + "\r\n";
         EXPECT_EQ(view_.reports[0].substr(0, start.size()), start);
@@ -703,9 +703,9 @@ TEST_F(RecorderPanelTest, ALoadThatCannotOpenClearsTheListAndSaysWhy) {
         if (!c.reason.empty()) {
             EXPECT_EQ(view_.reports[0], start + c.reason);
         }
-        EXPECT_EQ(view_.enabled, kLoaded);
-        EXPECT_TRUE(view_.panelShown);
-        EXPECT_EQ(view_.fileName, fs::path(c.file).filename().string());
+        EXPECT_EQ(enabled(), kLoaded);
+        EXPECT_TRUE(panel_->picRecorderTrackList.Visible());
+        EXPECT_EQ(panel_->txtRecordFileName.Text(), fs::path(c.file).filename().string());
     }
 }
 
@@ -716,7 +716,7 @@ TEST_F(RecorderPanelTest, TheFileNameBoxJoinsItsTextToTheLastFolder) {
     for (const Case& c : {Case{"/rec/old.wav", "new.wav", "/rec/new.wav"},
                           Case{"", "new.wav", "/home/op/new.wav"}, Case{"old.wav", "new.wav", "new.wav"}}) {
         wav_->setRecordFileName(c.recordFileName);
-        view_.fileName = c.text;
+        panel_->txtRecordFileName.setText(c.text); // as the user typed it
         panel_->txtRecordFileName_LostFocus();
         EXPECT_EQ(wav_->RecordFileName(), c.joined);
     }

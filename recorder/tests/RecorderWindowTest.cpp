@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -177,12 +178,31 @@ TEST_F(RecorderWindowTest, LoadLaysTheTrackListOverThePresetFrameAndPauseAndLoop
     QListWidget* list = qobject_cast<QListWidget*>(controls_.lstRecordingLogs.widget());
     ASSERT_NE(list, nullptr);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-    EXPECT_EQ(panel_->ListIndex(), 1);
+    EXPECT_EQ(panel_->lstRecordingLogs.ListIndex(), 1);
 
     click(transport::kClose);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(controls_.cmdWavCtls[transport::kRecord].Enabled());
     EXPECT_FALSE(controls_.cmdWavCtls[transport::kPlay].Enabled());
+}
+
+// The box's text is the core's: what the user types is the name the recording takes once the focus
+// moves on.
+TEST_F(RecorderWindowTest, TheNameTypedInTheFileNameBoxNamesTheRecordingWhenTheFocusLeavesIt) {
+    form_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    wav_->setRecordFileName("/rec/old.wav");
+    QLineEdit* box = qobject_cast<QLineEdit*>(controls_.txtRecordFileName.widget());
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "take2.wav");
+    EXPECT_EQ(panel_->txtRecordFileName.Text(), "take2.wav");
+    controls_.picWavCtlsOffFocus.SetFocus();
+    EXPECT_EQ(wav_->RecordFileName(), "/rec/take2.wav");
+
+    panel_->txtRecordFileName.setText("");
+    EXPECT_EQ(box->text(), "");
 }
 
 TEST_F(RecorderWindowTest, TheErrorWindowWaitsUntilItsOkIsClicked) {

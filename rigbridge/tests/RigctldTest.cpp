@@ -118,9 +118,9 @@ std::string frequencyFromRigctl() {
     return text.substr(0, text.find('\n'));
 }
 
-// The program runs in the user's locale (the toolkit sets it from the environment), and Hamlib switches
-// LC_NUMERIC to "C" and back inside its calls. "C.utf8" is a name other than "C"; "de_DE.utf8" also writes
-// a comma for the decimal point. One server serves every locale: the cases share its port.
+// A caller may run in any locale (the program itself sets LC_NUMERIC to "C" at its start), and Hamlib
+// switches LC_NUMERIC to "C" and back inside its calls. "C.utf8" is a name other than "C"; "de_DE.utf8" also
+// writes a comma for the decimal point. One server serves every locale: the cases share its port.
 TEST(RigBridgeNetwork, TunesRigctldThroughHamlibsNetworkRigInAnyLocaleAndLeavesTheLocale) {
     const process::testing::PrivateNetwork network;
     if (!network.entered()) GTEST_SKIP() << "no network of the test's own for rigctld: " << network.why();

@@ -99,6 +99,21 @@ TEST(PanelControls, ADialRunsChangeForAValueWithinItsLimitsOnly) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST(PanelControls, ATextBoxShowsOnlyARealChangeAndAButtonEachNewFace) {
+    ui::PanelTextBox box{"nerixsdr.wav"};
+    ui::PanelCommandButton button;
+    std::vector<Aspect> shown;
+    box.Mirror = [&](Aspect a) { shown.push_back(a); };
+    button.Mirror = [&](Aspect a) { shown.push_back(a); };
+    box.setText("nerixsdr.wav");
+    box.setText("");
+    EXPECT_EQ(button.BackColor(), ui::kButtonFaceColour);
+    button.setBackColor(0x0000FF);
+    EXPECT_EQ(shown, (std::vector<Aspect>{Aspect::Value, Aspect::BackColor}));
+    EXPECT_EQ(box.Text(), "");
+    EXPECT_EQ(button.BackColor(), 0x0000FF);
+}
+
 TEST(PanelControls, AListKeepsItsSelectionOnTheEntryAsEntriesComeAndGo) {
     ui::PanelList list;
     int clicks = 0;

@@ -3,6 +3,8 @@
 // and an undone binding follows no more.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -93,6 +95,77 @@ TEST_F(Mirrored, ASliderShowsTheCoresRangeAndHandsTheUsersMoveBack) {
     slider.setValue(500); // as the user's move arrives
     EXPECT_EQ(model.Value(), 500);
     EXPECT_EQ(handled, (std::vector<std::string>{"Change 12000", "Change 500"}));
+    unbind();
+}
+
+TEST_F(Mirrored, AButtonShowsItsFaceAndTheUsersClickRunsTheModelsHandler) {
+    ui::PanelCommandButton model{"", "Pause"};
+    model.Click = [&] { handled.push_back("Click"); };
+    ui::CommandButton button(&form);
+    button.Move(60, 60, 300, 300);
+    const ui::Unbind unbind = ui::mirror(model, button);
+    EXPECT_EQ(button.ToolTipText(), "Pause");
+    EXPECT_EQ(button.BackColor(), ui::kButtonFaceColour);
+
+    QTest::mouseClick(button.widget(), Qt::LeftButton);
+    model.setBackColor(0x0000FF);
+    model.setEnabled(false);
+    EXPECT_EQ(button.BackColor(), 0x0000FF);
+    EXPECT_FALSE(button.Enabled());
+    EXPECT_EQ(handled, std::vector<std::string>{"Click"});
+    unbind();
+    model.setBackColor(0x00FF00);
+    EXPECT_EQ(button.BackColor(), 0x0000FF);
+}
+
+TEST_F(Mirrored, ATextBoxShowsTheCoresTextAndHandsTheUsersTypingBack) {
+    ui::PanelTextBox model{"nerixsdr.wav", "Filename for recording"};
+    ui::TextBox box(&form);
+    box.Move(60, 60, 1800, 300);
+    const ui::Unbind unbind = ui::mirror(model, box);
+    EXPECT_EQ(box.Text(), "nerixsdr.wav");
+    EXPECT_EQ(box.ToolTipText(), "Filename for recording");
+
+    QLineEdit* edit = qobject_cast<QLineEdit*>(box.widget());
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "take.wav");
+    EXPECT_EQ(model.Text(), "take.wav");
+    model.setText("");
+    EXPECT_EQ(box.Text(), "");
+    unbind();
+    model.setText("kept");
+    EXPECT_EQ(box.Text(), "");
+}
+
+TEST_F(Mirrored, AListShowsTheCoresEntriesAndSelectionAndHandsTheUsersPickBack) {
+    ui::PanelList model;
+    model.Click = [&] { handled.push_back("Click " + std::to_string(model.ListIndex())); };
+    ui::ListBox list(&form);
+    list.Move(60, 60, 3000, 1500);
+    const ui::Unbind unbind = ui::mirror(model, list);
+    const auto shown = [&] {
+        std::vector<std::string> rows;
+        for (int32_t i = 0; i < list.ListCount(); ++i)
+            rows.push_back(list.List(i));
+        return rows;
+    };
+    for (const char* e : {"a", "b", "c", "d"})
+        model.AddItem(e);
+    model.setListIndex(2);
+    model.RemoveItem(1);
+    model.AddItem("first", 0);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"first", "a", "c", "d"}));
+    EXPECT_EQ(list.ListIndex(), 2);
+
+    QListWidget* widget = qobject_cast<QListWidget*>(list.widget());
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {},
+                      widget->visualItemRect(widget->item(3)).center());
+    EXPECT_EQ(model.ListIndex(), 3);
+    model.Clear();
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(handled, (std::vector<std::string>{"Click 2", "Click 3"}));
     unbind();
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/tests/ScopePanelRig.h"
+#include "display/testing/ScopePanelRig.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // sidebands lie where the IF filter places them, mirrored below the LO.
 #include <gtest/gtest.h>
 
-#include "mainwindow/tests/DriverRig.h"
+#include "frontpanel/testing/DriverRig.h"
 
 using namespace rig;
 

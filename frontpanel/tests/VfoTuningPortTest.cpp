@@ -2,7 +2,7 @@
 // multiplier, and that it follows a VFO replaced at run time.
 #include <gtest/gtest.h>
 
-#include "mainwindow/tests/DriverRig.h"
+#include "frontpanel/testing/DriverRig.h"
 
 using namespace rig;
 

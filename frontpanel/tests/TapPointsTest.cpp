@@ -3,7 +3,7 @@
 // I/Q or there is no oscillator, and what the audio chain's detector point shows.
 #include <gtest/gtest.h>
 
-#include "mainwindow/tests/DriverRig.h"
+#include "frontpanel/testing/DriverRig.h"
 
 using namespace rig;
 

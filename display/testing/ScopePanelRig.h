@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "display/AnalyserAdapters.h"
 #include "display/DisplayStartUp.h"
 #include "display/ScopePanelCore.h"
 #include "frontpanel/tests/PanelRig.h"
-#include "mainwindow/DisplayAdapters.h"
 #include "platform/ui/testing/RecordingPicture.h"
 #include "radio/clsAD9850.h"
 #include "radio/clsDDSParallelIF.h"
@@ -128,7 +128,7 @@ struct ScopePanelRig {
     paneltest::RecordingView readout;
     ui::testing::ScriptedDialogService dialogs;
     clsSpectrumAnalyser analyser{store, dsp.state, dsp.wrappers};
-    mainwindow::AnalyserKnobSettings analyserKnobs{analyser};
+    display::AnalyserKnobSettings analyserKnobs{analyser};
     frontpanel::FrontPanelCore front{{dsp.state, dsp.wrappers, tables, vfo, dial, shell, readout, dialogs,
                                       paneltest::kTuningSteps, nullptr, &analyserKnobs}};
     display::ScopePanelCore scope;

@@ -10,7 +10,7 @@
 #include <limits>
 #include <random>
 
-#include "mainwindow/tests/DriverRig.h"
+#include "frontpanel/testing/DriverRig.h"
 
 using namespace rig;
 

@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-#include "mainwindow/tests/DriverRig.h"
+#include "frontpanel/testing/DriverRig.h"
 #include "platform/runtime/Hooks.h"
 
 using namespace rig;

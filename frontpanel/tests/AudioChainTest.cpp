@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "mainwindow/tests/DriverRig.h"
+#include "frontpanel/testing/DriverRig.h"
 
 namespace {
 

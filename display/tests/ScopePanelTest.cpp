@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "display/ScopePanel.h"
+#include "display/testing/ScopePanelRig.h"
 #include "frontpanel/ReceiverControls.h"
-#include "mainwindow/tests/ScopePanelRig.h"
 #include "platform/ui/Form.h"
 
 namespace {
