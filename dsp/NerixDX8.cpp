@@ -241,6 +241,7 @@ int32_t NerixDX8::startCapture() {
     queued_ = 0;
     lostAtStart_ = LostBlocks();
     captureDropsSeen_ = captureBuffer_ ? captureBuffer_->lostBlocks() : 0;
+    reopened_ = false;
     lastBlockAt_ = system_.nowMicroseconds();
     InAction_ = true;
     OutDelay_ = Inp2OutpBufferRatio_ * NoBlocksInBuffer_ - 1;
@@ -294,6 +295,8 @@ void NerixDX8::loseDevices(const std::string& reason) {
     destroyObjects();
     Prepared_ = false;
     // Last: the message box pumps the message loop, where the watch may already open the devices again.
+    // Devices opened again by the retries that fail before a block came belong to the loss told already.
+    if (reopened_) return;
     const bool gap = listener_ && listener_->keepsTime();
     runtime::MsgBox(kMsgDeviceLost + reason + kMsgDeviceLostEnd + (gap ? kMsgRecordingGap : ""),
                     runtime::mb::kOkOnly);
@@ -353,6 +356,7 @@ void NerixDX8::reopenDevices() {
         return;
     }
     lost_ = false;
+    reopened_ = true;
     runtime::AddLog("NerixDX8: sound devices opened again");
 }
 
@@ -479,6 +483,7 @@ bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::s
         if (!captureBuffer_) runtime::raise(runtime::err::kObjectNotSet, kSource);
         captureBuffer_->ReadBuffer(entry.offset - captureBlockBytes_ + 1, captureBlockBytes_, scratch_);
         Capture(Channel1, Channel2);
+        reopened_ = false;
         giveMissedBlocks(true);
         // Blocks the capture let go (too old, or no room) go by as well: their time is given as silence.
         const int64_t dropped = captureBuffer_->lostBlocks();

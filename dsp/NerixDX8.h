@@ -191,6 +191,7 @@ private:
     bool quietPreparation_ = false; // a retry tells nothing of devices that are still missing
     int64_t lastAttempt_ = 0;       // microseconds, the loss or the last retry
     bool outage_ = false;
+    bool reopened_ = false; // opened again by the retries, and no block captured since
     // While lost, the blocks not captured are counted from the last one delivered.
     bool gapOpen_ = false;
     int64_t lastBlockAt_ = 0; // microseconds

@@ -85,11 +85,8 @@ TEST_F(Failure, ASoundServerThatRestartsIsUsedAgainWithoutOffAndOnAndTheUserIsTo
     constexpr double kMostCoreShareWhileGone = 0.05;
     constexpr auto kHeardAgainWithin = 5s;
 
-    sandbox_.addBandPlan(kTestBandFile, testBandPlan(7'040'000, Sideband::Lsb, kPresetHz, Sideband::Usb));
-    sandbox_.writeSettings(testBandSettings());
-    auto program = start();
-    ASSERT_TRUE(main_);
-    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    auto program = startOnTestBand(7'040'000, kPresetHz);
+    ASSERT_TRUE(program);
     {
         const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
         clickControl(screen(), *main_, design::presetButton(0, false));
@@ -144,11 +141,8 @@ TEST_F(Failure, AStoppedSoundServerIsToldTheWindowAnswersAndTheLastPowerClickHol
     constexpr std::chrono::milliseconds kToldWithin = 3s, kAnswerWithin = 500ms, kHeardAgainWithin = 3s;
     using Clock = std::chrono::steady_clock;
 
-    sandbox_.addBandPlan(kTestBandFile, testBandPlan(7'040'000, Sideband::Lsb, kPresetHz, Sideband::Usb));
-    sandbox_.writeSettings(testBandSettings());
-    auto program = start();
-    ASSERT_TRUE(main_);
-    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    auto program = startOnTestBand(7'040'000, kPresetHz);
+    ASSERT_TRUE(program);
     const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
     clickControl(screen(), *main_, design::presetButton(0, false));
     ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard to begin with";
@@ -184,7 +178,10 @@ TEST_F(Failure, AStoppedSoundServerIsToldTheWindowAnswersAndTheLastPowerClickHol
     EXPECT_TRUE(heard(listenUntil(servers_->folder(), "out", heard, kPiece, kHeardAgainWithin)))
         << "the station is not heard again within 3 s of the server going on; the engine's trace:\n"
         << engineTrace(sandbox_);
-    EXPECT_EQ(sandbox_.dialogs().size(), 1u) << "the user must be told once";
+    const auto dialogs = sandbox_.dialogs();
+    EXPECT_EQ(dialogs.size(), 1u) << "the user must be told once; the last box: " << dialogs.back()
+                                  << "\nthe engine's trace:\n"
+                                  << engineTrace(sandbox_);
 
     std::string why;
     const auto closed = offAndClose(screen(), *main_, sandbox_, *program, &why);

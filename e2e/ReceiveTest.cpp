@@ -67,12 +67,7 @@ protected:
     // The program started with the test's band in use, its first preset at presetHz in the upper sideband,
     // once its start-up has ended; null (and the test failed) when it never does.
     std::unique_ptr<Program> startOnTestBand(int64_t presetHz) {
-        sandbox_.addBandPlan(kTestBandFile, testBandPlan(kSubBandHz, Sideband::Lsb, presetHz, Sideband::Usb));
-        sandbox_.writeSettings(testBandSettings());
-        auto program = start();
-        const bool up = main_ && program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End");
-        EXPECT_TRUE(up) << "the start-up never ended";
-        return up ? std::move(program) : nullptr;
+        return EndToEnd::startOnTestBand(kSubBandHz, presetHz);
     }
 };
 

@@ -125,11 +125,8 @@ TEST_F(Record, ARecordingWithOneStepSavesWithItsLogAndPlaysBothTonesBackInOrder)
         if (underCi()) FAIL() << "sox is not installed";
         GTEST_SKIP() << "sox is not installed";
     }
-    sandbox_.addBandPlan(kTestBandFile, testBandPlan(kSubBandHz, Sideband::Lsb, kDialHz, Sideband::Usb));
-    sandbox_.writeSettings(testBandSettings());
-    auto program = start();
-    ASSERT_TRUE(main_);
-    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    auto program = startOnTestBand(kSubBandHz, kDialHz);
+    ASSERT_TRUE(program);
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point recordAt, stopAt;
@@ -255,11 +252,8 @@ int64_t wavSamples(const fs::path& file) {
 }
 
 TEST_F(Record, APlayedRecordingIsHeardWhole) {
-    sandbox_.addBandPlan(kTestBandFile, testBandPlan(kSubBandHz, Sideband::Lsb, kDialHz, Sideband::Usb));
-    sandbox_.writeSettings(testBandSettings());
-    auto program = start();
-    ASSERT_TRUE(main_);
-    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    auto program = startOnTestBand(kSubBandHz, kDialHz);
+    ASSERT_TRUE(program);
     {
         ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
         click(design::presetButton(0, kElektorPanel));
@@ -319,11 +313,8 @@ TEST_F(Record, APlayedRecordingIsHeardWhole) {
 TEST_F(Record, ARecordingAcrossASoundServerRestartKeepsItsTimeAndTheUserIsToldOfTheGap) {
     constexpr auto kGone = 3s;
     constexpr double kBlockSeconds = static_cast<double>(kBlock) / kRecordRate;
-    sandbox_.addBandPlan(kTestBandFile, testBandPlan(kSubBandHz, Sideband::Lsb, kDialHz, Sideband::Usb));
-    sandbox_.writeSettings(testBandSettings());
-    auto program = start();
-    ASSERT_TRUE(main_);
-    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    auto program = startOnTestBand(kSubBandHz, kDialHz);
+    ASSERT_TRUE(program);
 
     using Clock = std::chrono::steady_clock;
     auto station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(kStationHz));

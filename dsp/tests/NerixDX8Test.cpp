@@ -580,6 +580,34 @@ TEST_F(SoundEngineTest, ALostServerIsToldOnceRetriedAtRestAndUsedAgainOnceItIsBa
     EXPECT_NE(std::find(log.begin(), log.end(), "NerixDX8: sound devices opened again"), log.end());
 }
 
+// A server that comes back slowly (it was stopped, or the machine is loaded) may answer the retry's open
+// but not the start: the devices fail again before a block comes. That is still the loss told of; one
+// after blocks came again is a new loss, and is told.
+TEST_F(SoundEngineTest, DevicesThatFailAgainBeforeTheirFirstBlockTellNothingMore) {
+    startRunning();
+    sim.advance(10 * kBlock);
+    sim.loseServer("Connection terminated");
+    sim.advance(kSecond);
+    ASSERT_EQ(messages.size(), 1u);
+
+    sim.restoreServer();
+    sim.startsToFail = 1;
+    sim.advance(NerixDX8::kRetryMicroseconds * kSecond / 1'000'000 + kSecond);
+    EXPECT_EQ(sim.startsToFail, 0) << "the retry did not start the devices";
+    sim.advance(NerixDX8::kRetryMicroseconds * kSecond / 1'000'000 + 4 * kBlock);
+    EXPECT_FALSE(engine->DeviceLost()) << "the next retry opens them";
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(),
+                      [](const std::string& l) { return l.rfind("NerixDX8: sound device lost: ", 0) == 0; }),
+        2);
+
+    sim.advance(4 * kBlock);
+    sim.loseServer("Connection terminated");
+    sim.advance(kSecond);
+    EXPECT_EQ(messages, (std::vector<std::string>{kLostMessage, kLostMessage}));
+}
+
 // Off ends the retries (and so does the release that hands the sound card to another program); the
 // next On opens the devices at once.
 TEST_F(SoundEngineTest, StopOrReleaseWhileLostEndsTheRetriesAndTheNextStartOpensAnew) {

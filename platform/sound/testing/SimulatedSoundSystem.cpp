@@ -28,6 +28,12 @@ struct SimulatedSoundSystem::Stream final : DeviceStream {
     void close() noexcept override {}
     void start() override {
         if (failed) runtime::raise(err::kGeneric, kSource, reason);
+        if (sys.startsToFail > 0) {
+            --sys.startsToFail;
+            failed = true;
+            reason = sys.startFailure;
+            return;
+        }
         running = true;
         startTick = sys.now_;
         framesDone = 0;

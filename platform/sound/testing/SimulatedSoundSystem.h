@@ -50,6 +50,10 @@ public:
     // at a time, one for each pass of the UI thread, and asks at once for what it played meanwhile, which
     // was silence where it had nothing.
     bool programStopped = false;
+    // So many of the next stream starts fail as a server does that answered the device's open but not
+    // the start: the stream reads as lost with this reason.
+    int32_t startsToFail = 0;
+    std::string startFailure = "the sound server did not answer";
 
     // The sound server goes away: running devices fail with the reason (their streams rest, as a real
     // backend's threads must), the device lists read empty and no stream opens until it comes back.
