@@ -3,6 +3,7 @@
 // should.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -147,6 +148,16 @@ TEST_F(Failure, AStoppedSoundServerIsToldTheWindowAnswersAndTheLastPowerClickHol
     clickControl(screen(), *main_, design::presetButton(0, false));
     ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard to begin with";
 
+    // What the machine's load alone costs an answer while receiving, so that only a wait on the server
+    // counts.
+    std::chrono::milliseconds loaded{0};
+    for (int i = 0; i < 3; ++i) {
+        const auto answered = screen().answerTime(*main_, kBound);
+        ASSERT_TRUE(answered) << "the window does not answer while receiving";
+        loaded = std::max(loaded, *answered);
+        std::this_thread::sleep_for(200ms);
+    }
+
     ProcessStop serverStop(servers_->sound().pid());
     const auto stoppedAt = Clock::now();
     while (sandbox_.dialogs().empty() && Clock::now() < stoppedAt + kBound)
@@ -166,7 +177,8 @@ TEST_F(Failure, AStoppedSoundServerIsToldTheWindowAnswersAndTheLastPowerClickHol
         clickControl(screen(), *main_, design::powerButton(button));
         const auto answered = screen().answerTime(*main_, kBound);
         ASSERT_TRUE(answered) << "the window did not answer";
-        EXPECT_LE(*answered, kAnswerWithin) << "button " << button;
+        EXPECT_LE(*answered, loaded + kAnswerWithin)
+            << "button " << button << "; the window answered in " << loaded.count() << " ms while receiving";
         ASSERT_TRUE(waitForTraceCount(sandbox_, "optPwr_click : End", ends + 1));
         std::this_thread::sleep_for(1s);
     }
