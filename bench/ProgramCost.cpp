@@ -5,18 +5,13 @@
 // latency, on an X server and a sound server of the bench's own. Every figure carries the machine's load
 // beside it, since other work on the cores inflates them.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <mutex>
-#include <numbers>
-#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -24,12 +19,11 @@
 #include <vector>
 
 #include "e2e/harness/Audio.h"
+#include "e2e/harness/BurstDelay.h"
 #include "e2e/harness/Screen.h"
 #include "e2e/harness/Servers.h"
 #include "e2e/harness/TestBand.h"
 #include "mainwindow/MainWindowDesign.h"
-#include <pulse/error.h>
-#include <pulse/simple.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -294,8 +288,8 @@ Shares measureShares(Bench& bench, const Options& o, const std::string& settings
     }
     if (!shot.empty()) bench.capture(shot);
     const int streams = bench.streams();
-    // Switched Off, the program keeps its streams, stopped.
-    if (gesture == Gesture::None && receiving != (streams >= 2))
+    // Off, the program keeps no stream on the server.
+    if (receiving != (streams >= 2))
         std::fprintf(stderr, "program_cost: warning: %d sound streams open while %s\n", streams,
                      receiving ? "receiving" : "Off");
     const pid_t pids[] = {program->pid(), bench.xPid(), bench.pulsePid()};
@@ -361,85 +355,6 @@ void reportShares(const char* what, const std::vector<Shares>& runs, const Goals
 // a station 1 kHz above it sounds as 1 kHz.
 constexpr int64_t kLatencyDialHz = 7'050'000;
 constexpr int64_t kLatencyStationHz = e2e::stationHz(kLatencyDialHz, e2e::Sideband::Usb, 1000);
-constexpr int kRate = e2e::kSampleRate;
-// A burst, and the silence before it that lets the receiver's output fall silent again.
-constexpr double kBurstSeconds = 0.5, kQuietSeconds = 1.5;
-// A sample this far from zero (about -30 dBFS) is sound; the burst is -12 dBFS, the receiver's output
-// about -10 dBFS, and silence in is silence out.
-constexpr int kSoundThreshold = 1000;
-constexpr double kGapSeconds = 0.1;
-
-double now() {
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
-
-pa_simple* openStream(pa_stream_direction_t direction, const char* device, int channels,
-                      double fragmentSeconds) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, static_cast<uint8_t>(channels)};
-    const auto bytes = static_cast<uint32_t>(fragmentSeconds * kRate) * static_cast<uint32_t>(channels) * 2;
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = bytes;
-    attr.prebuf = static_cast<uint32_t>(-1);
-    attr.minreq = static_cast<uint32_t>(-1);
-    attr.fragsize = bytes;
-    int error = 0;
-    pa_simple* s = pa_simple_new(nullptr, "bench_program_cost", direction, device, "latency", &spec, nullptr,
-                                 &attr, &error);
-    if (!s) fail(std::string("cannot open a stream on ") + device + ": " + pa_strerror(error));
-    return s;
-}
-
-// A sink's monitor, read in short fragments on a thread of its own, each sample stamped with the moment
-// it passed the sink: the read's end, less the stream's latency and the samples after it.
-class MonitorRecorder {
-public:
-    explicit MonitorRecorder(const std::string& sink) {
-        stream_ = openStream(PA_STREAM_RECORD, (sink + ".monitor").c_str(), 2, 0.005);
-        thread_ = std::thread([this] { run(); });
-    }
-    ~MonitorRecorder() {
-        stop_ = true;
-        thread_.join();
-        pa_simple_free(stream_);
-    }
-
-    // The first moment after t when a sound started in the left channel, nullopt when none has yet.
-    std::optional<double> soundAfter(double t) const {
-        const std::lock_guard lock(mutex_);
-        for (const double onset : onsets_)
-            if (onset > t) return onset;
-        return std::nullopt;
-    }
-
-private:
-    void run() {
-        std::vector<int16_t> chunk(240 * 2);
-        while (!stop_) {
-            int error = 0;
-            if (pa_simple_read(stream_, chunk.data(), chunk.size() * 2, &error) < 0) return;
-            const double end = now();
-            const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
-            const size_t frames = chunk.size() / 2;
-            const std::lock_guard lock(mutex_);
-            for (size_t i = 0; i < frames; ++i) {
-                if (std::abs(chunk[2 * i]) < kSoundThreshold) continue;
-                const double t =
-                    end - static_cast<double>(latency) / 1e6 - static_cast<double>(frames - i) / kRate;
-                // A sound starts after a stretch of silence; a tone's own zero crossings are not one.
-                if (t - lastLoud_ > kGapSeconds) onsets_.push_back(t);
-                lastLoud_ = t;
-            }
-        }
-    }
-
-    pa_simple* stream_ = nullptr;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    mutable std::mutex mutex_;
-    double lastLoud_ = 0;
-    std::vector<double> onsets_;
-};
 
 struct Latency {
     std::vector<double> seconds; // one per burst heard
@@ -451,43 +366,17 @@ struct Latency {
 Latency measureLatency(Bench& bench, const Options& o) {
     e2e::writeFile(bench.root() / "home" / e2e::kTestBandFile,
                    e2e::testBandPlan(kLatencyDialHz, e2e::Sideband::Usb, kLatencyDialHz, e2e::Sideband::Usb));
-    MonitorRecorder rx("rx"), out("out");
+    e2e::BurstDelay bursts(e2e::toneOffsetHz(kLatencyStationHz));
     double ignored = 0;
     auto program = bench.startProgram(e2e::testBandSettings(), &ignored);
     std::this_thread::sleep_for(std::chrono::duration<double>(o.settle));
-
-    pa_simple* player = openStream(PA_STREAM_PLAYBACK, "rx", 2, 0.005);
-    const double hz = e2e::toneOffsetHz(kLatencyStationHz);
-    const auto quiet = static_cast<size_t>(kQuietSeconds * kRate),
-               burst = static_cast<size_t>(kBurstSeconds * kRate);
-    std::vector<int16_t> cycle(2 * (quiet + burst), 0);
-    for (size_t i = 0; i < burst; ++i) {
-        const double phase = 2.0 * std::numbers::pi * hz * static_cast<double>(i) / kRate;
-        cycle[2 * (quiet + i)] = static_cast<int16_t>(std::lround(8191 * std::cos(phase)));
-        cycle[2 * (quiet + i) + 1] = static_cast<int16_t>(std::lround(8191 * std::sin(phase)));
-    }
     Latency result;
-    double from = now();
     for (int b = 0; b < o.bursts; ++b) {
-        int error = 0;
-        if (pa_simple_write(player, cycle.data(), cycle.size() * 2, &error) < 0)
-            fail(std::string("cannot play into rx: ") + pa_strerror(error));
-        // The burst has passed "rx" once the next write returns; its onset there, then on "out".
-        const auto sent = rx.soundAfter(from);
-        if (!sent) continue;
-        std::optional<double> heard;
-        for (const auto until = Clock::now() + 1s; !heard && Clock::now() < until;
-             std::this_thread::sleep_for(10ms))
-            heard = out.soundAfter(*sent);
-        if (heard && *heard - *sent < kQuietSeconds)
-            result.seconds.push_back(*heard - *sent);
+        if (const auto delay = bursts.next())
+            result.seconds.push_back(*delay);
         else
             ++result.missed;
-        from = *sent + kBurstSeconds;
     }
-    int error = 0;
-    pa_simple_drain(player, &error);
-    pa_simple_free(player);
     result.load = loadOne();
     stop(*program);
     return result;
@@ -593,15 +482,23 @@ int runBench(const Options& o) {
                      {.program = 2.0, .sound = 1.5});
     }
     if (o.runs("off")) {
+        // I/Q keeps arriving at the capture source while Off, as from a receiver's sound card: the sound
+        // server's share is then what the program's streams cost it, beside what the feed alone costs.
         for (int i = 0; i < o.cpuRuns; ++i)
-            off.push_back(measureShares(bench, o, kOff, false));
-        reportShares("Off, idle", off, {.program = 0.15, .x = 0.0, .wakeups = 5});
+            off.push_back(measureShares(bench, o, kOff, false, Signal::IQ));
+        reportShares("Off, never switched On, I/Q signal in", off, {.program = 0.15, .x = 0.0, .wakeups = 5});
         // Switched Off after receiving in the "Full" layout, the frozen spectrum on screen.
         for (int i = 0; i < o.cpuRuns; ++i)
             offAfter.push_back(
-                measureShares(bench, o, kReceivingFull, false, Signal::None, {}, Gesture::SwitchOff));
-        reportShares("Off after receiving, \"Full\" layout, idle", offAfter,
-                     {.program = 0.15, .x = 0.0, .wakeups = 5});
+                measureShares(bench, o, kReceivingFull, false, Signal::IQ, {}, Gesture::SwitchOff));
+        const auto soundServer = [](const std::vector<Shares>& runs) {
+            std::vector<double> v;
+            for (const Shares& r : runs)
+                v.push_back(r.pulse);
+            return median(v);
+        };
+        reportShares("Off after receiving, \"Full\" layout, I/Q signal in", offAfter,
+                     {.program = 0.15, .x = 0.0, .sound = soundServer(off) + 0.05, .wakeups = 5});
     }
 
     if (o.runs("latency")) reportLatency(measureLatency(bench, o));

@@ -30,6 +30,9 @@ public:
     virtual void Output(const int16_t* left, const int16_t* right, int32_t n) = 0;
     // No room for another block but by throwing the queued ones away.
     virtual bool Full() const { return false; }
+    // While a file plays, every block is to be heard; otherwise the output keeps its time and lets late
+    // blocks go.
+    virtual void setEveryBlockHeard(bool every) { (void)every; }
 };
 
 // The housekeeping tick, armed once per playback notification.
@@ -55,6 +58,7 @@ public:
     void SetOutputAttenuation(int32_t hundredthsDb) override;
     void Output(const int16_t* left, const int16_t* right, int32_t n) override;
     bool Full() const override;
+    void setEveryBlockHeard(bool every) override;
 
 private:
     NerixDX8& engine_;

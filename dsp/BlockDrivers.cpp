@@ -23,7 +23,7 @@ constexpr double kBlocksPerTwoSeconds = 2.0 * 48000.0 / kBlockPoints;
 BlockDrivers::BlockDrivers(ReceiverState& state, Wrappers& nerix, FilterBank& bank, ReceiveChain& chain,
                            Profiler& blockProfiler, BlockDriverPorts ports)
     : Ports(ports), state_(state), nerix_(nerix), bank_(bank), chain_(chain), profiler_(blockProfiler),
-      delayScratch_(kN), powerScratch_(kBufferLength) {}
+      delayScratch_(kN), powerScratch_(kBufferLength), silence_(kN) {}
 
 void BlockDrivers::DataReady(std::span<int16_t> Channel1, std::span<int16_t> Channel2,
                              int32_t /*NoSamples*/) {
@@ -39,6 +39,17 @@ void BlockDrivers::DataReady(std::span<int16_t> Channel1, std::span<int16_t> Cha
 void BlockDrivers::DataOut(std::span<int16_t> /*Buffer*/, int32_t /*Offset*/, int32_t /*NoSamples*/) {
     if (Ports.Display) runtime::resumeNext([&] { Ports.Display->RequestRedraw(); });
     if (Ports.Pacer) runtime::resumeNext([&] { Ports.Pacer->ArmHousekeeping(); });
+}
+
+void BlockDrivers::missedBlocks(int32_t count) {
+    BlockRecorder* rec = Ports.Recorder;
+    if (rec == nullptr || !rec->Recording()) return;
+    for (int32_t i = 0; i < count; ++i)
+        runtime::resumeNext([&] { rec->AddSamples(silence_.data(), kN); });
+}
+
+bool BlockDrivers::keepsTime() const {
+    return Ports.Recorder != nullptr && Ports.Recorder->Recording();
 }
 
 void BlockDrivers::ProcessAudioBlock(std::span<int16_t> A, std::span<int16_t> B) {
@@ -78,6 +89,7 @@ void BlockDrivers::process(std::span<int16_t> A, std::span<int16_t> B, bool iq) 
                        iq ? "frmMain.ProcessIqBlock" : "frmMain.ProcessAudioBlock");
     // A receiver's output lets old blocks go to stay live; a recording's are all to be heard. While the
     // output holds no room, the captured block, which only paces the player, is let go instead.
+    if (Ports.Engine != nullptr) resumeNext([&] { Ports.Engine->setEveryBlockHeard(playing()); });
     if (playing() && Ports.Engine != nullptr && Ports.Engine->Full()) {
         ++heldForOutput_;
         return;
@@ -221,6 +233,10 @@ void SoundCardOutput::Output(const int16_t* left, const int16_t* right, int32_t 
 
 bool SoundCardOutput::Full() const {
     return engine_.OutputRingFull();
+}
+
+void SoundCardOutput::setEveryBlockHeard(bool every) {
+    if (engine_.EveryBlockHeard() != every) engine_.setEveryBlockHeard(every);
 }
 
 } // namespace Nerix

@@ -101,6 +101,7 @@ int32_t NerixDX8::PrepareDevices() {
         }
         CreateNotifications();
         Prepared_ = true;
+        outage_ = false;
         return 0;
     } catch (const runtime::RuntimeError& e) {
         destroyObjects();
@@ -156,6 +157,7 @@ int32_t NerixDX8::CreateDevices() {
     primaryBuffer_ = playbackDevice_->CreateSoundBuffer(primaryDesc_);
     runtime::DoEvents();
     playbackBuffer_ = playbackDevice_->CreateSoundBuffer(playbackDesc_);
+    if (everyBlock_) playbackBuffer_->setLive(false);
     runtime::DoEvents();
     captureBuffer_ = captureDevice_->CreateCaptureBuffer(captureDesc_);
     runtime::DoEvents();
@@ -212,6 +214,16 @@ int32_t NerixDX8::StartSound() {
         if (lost_) reopenDevices();
         return 0;
     }
+    if (!Prepared_ && outage_) {
+        // The user was told of the loss already: the devices are looked for as the retries do.
+        InAction_ = true;
+        lost_ = true;
+        lastBlockAt_ = system_.nowMicroseconds();
+        openGap();
+        setWatch(true);
+        reopenDevices();
+        return 0;
+    }
     if (!Prepared_) {
         const int32_t number = PrepareDevices();
         if (number != 0) return number;
@@ -228,6 +240,9 @@ int32_t NerixDX8::startCapture() {
     OutBufferReadPtrWrap_ = false;
     queued_ = 0;
     lostAtStart_ = LostBlocks();
+    captureDropsSeen_ = captureBuffer_ ? captureBuffer_->lostBlocks() : 0;
+    reopened_ = false;
+    lastBlockAt_ = system_.nowMicroseconds();
     InAction_ = true;
     OutDelay_ = Inp2OutpBufferRatio_ * NoBlocksInBuffer_ - 1;
     if (playbackBuffer_) silencePlayback();
@@ -251,6 +266,7 @@ void NerixDX8::watchDevices() {
     if (!InAction_) return;
     const int64_t now = system_.nowMicroseconds();
     if (lost_) {
+        giveMissedBlocks(false);
         if (now - lastAttempt_ >= kRetryMicroseconds) reopenDevices();
         return;
     }
@@ -268,6 +284,8 @@ void NerixDX8::watchDevices() {
 void NerixDX8::loseDevices(const std::string& reason) {
     // Set first: releasing pumps the message loop, where the watch comes again.
     lost_ = true;
+    outage_ = true;
+    openGap();
     lastAttempt_ = system_.nowMicroseconds();
     const int64_t blocks = LostBlocks() - lostAtStart_;
     runtime::AddLog("NerixDX8: sound device lost: " + reason + "; " + runtime::CStr(blocks) +
@@ -277,7 +295,41 @@ void NerixDX8::loseDevices(const std::string& reason) {
     destroyObjects();
     Prepared_ = false;
     // Last: the message box pumps the message loop, where the watch may already open the devices again.
-    runtime::MsgBox(kMsgDeviceLost + reason + kMsgDeviceLostEnd, runtime::mb::kOkOnly);
+    // Devices opened again by the retries that fail before a block came belong to the loss told already.
+    if (reopened_) return;
+    const bool gap = listener_ && listener_->keepsTime();
+    runtime::MsgBox(kMsgDeviceLost + reason + kMsgDeviceLostEnd + (gap ? kMsgRecordingGap : ""),
+                    runtime::mb::kOkOnly);
+}
+
+void NerixDX8::setEveryBlockHeard(bool every) {
+    everyBlock_ = every;
+    if (playbackBuffer_) runtime::resumeNext([&] { playbackBuffer_->setLive(!every); });
+}
+
+// Half a block: the delay a start adds to the design's at most.
+int64_t NerixDX8::lateLimitMicroseconds() const {
+    return FSampling_ > 0 ? int64_t{SamplesPerEvent_} * 1'000'000 / FSampling_ / 2 : 0;
+}
+
+void NerixDX8::openGap() {
+    gapOpen_ = true;
+    missedGiven_ = 0;
+}
+
+void NerixDX8::giveMissedBlocks(bool closing) {
+    if (!gapOpen_ || FSampling_ <= 0 || SamplesPerEvent_ <= 0) return;
+    const int64_t elapsed = std::max<int64_t>(system_.nowMicroseconds() - lastBlockAt_, 0);
+    const int64_t scaled = elapsed * FSampling_;
+    const int64_t perBlock = int64_t{SamplesPerEvent_} * 1'000'000;
+    // The block that ends the gap is delivered itself, so the count stops one short of the time gone; until
+    // then only the blocks wholly gone are given, so no more are given than the end finds.
+    const int64_t blocks = (closing ? scaled + perBlock / 2 : scaled) / perBlock - 1;
+    if (closing) gapOpen_ = false;
+    const int64_t give = blocks - missedGiven_;
+    if (give <= 0) return;
+    missedGiven_ = blocks;
+    if (listener_) listener_->missedBlocks(runtime::checkedNarrow<int32_t>(give));
 }
 
 void NerixDX8::reopenDevices() {
@@ -293,13 +345,18 @@ void NerixDX8::reopenDevices() {
     if (prepared != 0) return;
     // What was waiting in the ring belongs to the time before the loss.
     nerix_.ZeroIntegers(ring_.data(), static_cast<int32_t>(ring_.size()));
-    if (startCapture() != 0) {
+    // The gap runs on to the first block captured again.
+    const int64_t lastBlock = lastBlockAt_;
+    const int32_t started = startCapture();
+    lastBlockAt_ = lastBlock;
+    if (started != 0) {
         InAction_ = true; // still on: the next retry tries again
         destroyObjects();
         Prepared_ = false;
         return;
     }
     lost_ = false;
+    reopened_ = true;
     runtime::AddLog("NerixDX8: sound devices opened again");
 }
 
@@ -316,6 +373,9 @@ void NerixDX8::waitStopped(sound::SoundBuffer* buffer, int64_t start) {
 }
 
 int32_t NerixDX8::StopSound() {
+    // Off ends the gap: nothing is kept while the receiver is off.
+    giveMissedBlocks(false);
+    gapOpen_ = false;
     if (lost_) {
         lost_ = false;
         InAction_ = false;
@@ -395,6 +455,7 @@ void NerixDX8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
     const auto need = static_cast<size_t>(n);
     if (Channel1.size() < need || (NoChannelsOut_ == 2 && Channel2.size() < need))
         runtime::raise(runtime::err::kSubscriptOutOfRange, kSource);
+    if (outputHeld_) return;
     // Every slot holds an unplayed block: the writer would overtake the reader.
     const int32_t slots = runtime::checkedDivide(ringUpper_, playbackBlockBytes_);
     if (InAction_ && queued_ >= slots) resetRing();
@@ -422,8 +483,24 @@ bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::s
         if (!captureBuffer_) runtime::raise(runtime::err::kObjectNotSet, kSource);
         captureBuffer_->ReadBuffer(entry.offset - captureBlockBytes_ + 1, captureBlockBytes_, scratch_);
         Capture(Channel1, Channel2);
+        reopened_ = false;
+        giveMissedBlocks(true);
+        // Blocks the capture let go (too old, or no room) go by as well: their time is given as silence.
+        const int64_t dropped = captureBuffer_->lostBlocks();
+        if (dropped > captureDropsSeen_ && listener_)
+            listener_->missedBlocks(runtime::checkedNarrow<int32_t>(dropped - captureDropsSeen_));
+        captureDropsSeen_ = dropped;
+        lastBlockAt_ = system_.nowMicroseconds();
+        // While playback waits to start, a block that came late (it waited behind a stall) is shown and
+        // recorded but not played, and the start waits for blocks that come on time: playback started on a
+        // late block would keep its lateness in the delay for good.
+        const bool held =
+            !everyBlock_ && OutDelay_ > 0 && captureBuffer_->lateMicroseconds() > lateLimitMicroseconds();
+        const bool outerHeld = outputHeld_;
+        outputHeld_ = held;
         if (listener_) listener_->DataReady(Channel1, Channel2, SamplesPerEvent_);
-        if (OutDelay_ > 0) {
+        outputHeld_ = outerHeld;
+        if (OutDelay_ > 0 && !held) {
             --OutDelay_;
             if (OutDelay_ < 1) {
                 if (!playbackBuffer_) runtime::raise(runtime::err::kObjectNotSet, kSource);

@@ -1,8 +1,9 @@
 // The full-duplex sound engine: captures blocks, raises them to the main window, and plays the
 // processed blocks back from a ring after a fixed delay of capture blocks. While running it watches its
-// devices: when one fails (a sound server that went away), the engine closes both, tells the user once,
-// and opens them anew every few seconds, so a server that restarts is used again without the user's Off
-// and On.
+// devices: when one fails (a sound server that went away or stopped answering), the engine closes both,
+// tells the user once, and opens them anew every second, so a server that restarts is used again
+// without the user's Off and On; the blocks missed meanwhile are counted on the clock for what keeps time
+// by the blocks.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,12 @@ public:
     virtual void DataReady(std::span<int16_t> Channel1, std::span<int16_t> Channel2, int32_t NoSamples) = 0;
     // The ring slot at Offset (in samples) is about to be played; NoSamples is the block size in bytes.
     virtual void DataOut(std::span<int16_t> Buffer, int32_t Offset, int32_t NoSamples) = 0;
+    // Whole blocks went by that the engine did not deliver: counted on the clock while the devices were
+    // lost, and those the capture let go; what keeps time by the blocks (a recording being made) takes as
+    // many silent ones.
+    virtual void missedBlocks(int32_t count) { (void)count; }
+    // Whether something keeps time by the blocks, so that a loss leaves a gap in it.
+    virtual bool keepsTime() const { return false; }
 };
 
 class NerixDX8 {
@@ -33,10 +40,13 @@ public:
     // The message of a device lost while receiving, with the backend's reason between the two.
     static constexpr const char* kMsgDeviceLost = "The sound card stopped working (";
     static constexpr const char* kMsgDeviceLostEnd = "). Receiving goes on as soon as it is back.";
+    // Added when a recording is being made.
+    static constexpr const char* kMsgRecordingGap = " The recording holds silence for the time it is gone.";
     // While running, the engine looks at its devices this often, and opens lost ones again at most this
-    // often.
+    // often (a retry that finds no server costs little: the sound layer waits on none that has not
+    // answered).
     static constexpr int64_t kWatchMicroseconds = 500'000;
-    static constexpr int64_t kRetryMicroseconds = 2'000'000;
+    static constexpr int64_t kRetryMicroseconds = 1'000'000;
 
     // The per-block interlacing and silence go through the vector wrappers.
     NerixDX8(sound::SoundSystem& system, Nerix::Wrappers& nerix);
@@ -83,6 +93,11 @@ public:
     int32_t FSampling() const noexcept { return FSampling_; }
     void setFSampling(int32_t v) noexcept { FSampling_ = v; }
 
+    // While a played file goes out, every block is to be heard: the playback buffer is not live, and no
+    // capture block is held back for being late. Otherwise the output keeps the device's time.
+    void setEveryBlockHeard(bool every);
+    bool EveryBlockHeard() const noexcept { return everyBlock_; }
+
     // Ring position, for tests and the trace log.
     int32_t OutBufferWritePtr() const noexcept { return OutBufferWritePtr_; }
     int32_t OutBufferReadPtr() const noexcept { return OutBufferReadPtr_; }
@@ -97,10 +112,13 @@ public:
     // The devices failed while running: they are closed, InAction stays True, and they are opened anew
     // every kRetryMicroseconds until that succeeds or StopSound.
     bool DeviceLost() const noexcept { return lost_; }
+    // A loss was told and the devices have not been prepared since, even across StopSound: a start then
+    // looks for them as the retries do, quietly, and stays in action while they are missing.
+    bool Outage() const noexcept { return outage_; }
     std::span<const int16_t> Ring() const noexcept { return ring_; }
 
     // Status methods: 0, or the number of the error that ended them. StartSound while the devices are
-    // lost opens them anew at once.
+    // lost, or after an outage that has not ended, opens them anew at once.
     int32_t PrepareDevices();
     int32_t ReleaseDevices();
     int32_t StopSound();
@@ -122,6 +140,9 @@ private:
     void setWatch(bool on);
     void loseDevices(const std::string& reason);
     void reopenDevices();
+    void openGap();
+    void giveMissedBlocks(bool closing);
+    int64_t lateLimitMicroseconds() const;
     int32_t CreateDevices();
     void CreateNotifications();
     void destroyObjects() noexcept;
@@ -169,6 +190,15 @@ private:
     bool lost_ = false;
     bool quietPreparation_ = false; // a retry tells nothing of devices that are still missing
     int64_t lastAttempt_ = 0;       // microseconds, the loss or the last retry
+    bool outage_ = false;
+    bool reopened_ = false; // opened again by the retries, and no block captured since
+    // While lost, the blocks not captured are counted from the last one delivered.
+    bool gapOpen_ = false;
+    int64_t lastBlockAt_ = 0; // microseconds
+    int64_t missedGiven_ = 0;
+    int64_t captureDropsSeen_ = 0;
+    bool outputHeld_ = false; // the block being handled is not played
+    bool everyBlock_ = false;
 
     std::vector<sound::DeviceEntry> playbackList_;
     std::vector<sound::DeviceEntry> captureList_;

@@ -13,6 +13,7 @@
 #include "e2e/harness/Audio.h"
 #include "e2e/harness/ContactSheet.h"
 #include "e2e/harness/ProgramRun.h"
+#include "e2e/harness/TestBand.h"
 
 namespace e2e {
 
@@ -37,6 +38,17 @@ protected:
         auto program = std::make_unique<Program>(sandbox_, arguments);
         main_ = waitForWindow(*program, caption, sandbox_);
         return program;
+    }
+
+    // Starts the program on the test's band plan (a sub-band below, on the lower side, and a preset on the
+    // upper side) and waits for the end of its start-up; null, the test failed, when it never ends.
+    std::unique_ptr<Program> startOnTestBand(int64_t subBandHz, int64_t presetHz) {
+        sandbox_.addBandPlan(kTestBandFile, testBandPlan(subBandHz, Sideband::Lsb, presetHz, Sideband::Usb));
+        sandbox_.writeSettings(testBandSettings());
+        auto program = start();
+        const bool up = main_ && program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End");
+        EXPECT_TRUE(up) << "the start-up never ended";
+        return up ? std::move(program) : nullptr;
     }
 
     std::optional<WindowOnScreen> waitForWindow(Program& program, const std::string& caption,

@@ -3,6 +3,7 @@
 // should.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -83,11 +84,8 @@ TEST_F(Failure, ASoundServerThatRestartsIsUsedAgainWithoutOffAndOnAndTheUserIsTo
     // An idle program's timers and its sound device's retries, far below a spinning thread.
     constexpr double kMostCoreShareWhileGone = 0.05;
 
-    sandbox_.addBandPlan(kTestBandFile, testBandPlan(7'040'000, Sideband::Lsb, kPresetHz, Sideband::Usb));
-    sandbox_.writeSettings(testBandSettings());
-    auto program = start();
-    ASSERT_TRUE(main_);
-    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    auto program = startOnTestBand(7'040'000, kPresetHz);
+    ASSERT_TRUE(program);
     {
         const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
         clickControl(screen(), *main_, design::presetButton(0, false));
@@ -136,6 +134,75 @@ TEST_F(Failure, ASoundServerThatRestartsIsUsedAgainWithoutOffAndOnAndTheUserIsTo
     ASSERT_TRUE(closed) << "the program did not end after \"&Close\": " << why;
     EXPECT_TRUE(WIFEXITED(*closed) && WEXITSTATUS(*closed) == 0) << "wait status " << *closed << "; stderr:\n"
                                                                  << readFile(sandbox_.root() / "stderr");
+}
+
+// A desktop's sound server that stops answering (stopped, or stalled by a machine under load): the user is
+// told soon, the window goes on answering at once, the power stays where the user's last click put it, and
+// the station is heard again soon after the server answers again.
+TEST_F(Failure, AStoppedSoundServerIsToldTheWindowAnswersAndTheLastPowerClickHolds) {
+    constexpr int64_t kPresetHz = 7'050'000;
+    constexpr int64_t kAudioHz = 1000;
+    constexpr int64_t kStationHz = stationHz(kPresetHz, Sideband::Usb, kAudioHz);
+    constexpr std::chrono::milliseconds kToldWithin = 3s, kAnswerWithin = 500ms, kHeardAgainWithin = 3s;
+    using Clock = std::chrono::steady_clock;
+
+    auto program = startOnTestBand(7'040'000, kPresetHz);
+    ASSERT_TRUE(program);
+    const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
+    clickControl(screen(), *main_, design::presetButton(0, false));
+    ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard to begin with";
+
+    // What the machine's load alone costs an answer while receiving, so that only a wait on the server
+    // counts.
+    std::chrono::milliseconds loaded{0};
+    for (int i = 0; i < 3; ++i) {
+        const auto answered = screen().answerTime(*main_, kBound);
+        ASSERT_TRUE(answered) << "the window does not answer while receiving";
+        loaded = std::max(loaded, *answered);
+        std::this_thread::sleep_for(200ms);
+    }
+
+    ProcessStop serverStop(servers_->sound().pid());
+    const auto stoppedAt = Clock::now();
+    while (sandbox_.dialogs().empty() && Clock::now() < stoppedAt + kBound)
+        std::this_thread::sleep_for(20ms);
+    const auto told = Clock::now() - stoppedAt;
+    ASSERT_FALSE(sandbox_.dialogs().empty()) << "the user was not told; the engine's trace:\n"
+                                             << engineTrace(sandbox_);
+    EXPECT_LE(told, kToldWithin) << "told after "
+                                 << std::chrono::duration_cast<std::chrono::milliseconds>(told).count()
+                                 << " ms";
+    EXPECT_EQ(sandbox_.dialogs()[0].rfind("NerixSDR\t0\tThe sound card stopped working (", 0), 0u)
+        << sandbox_.dialogs()[0];
+
+    // Off, then On a second later: each click is answered at once, and the power ends On.
+    for (const int button : {design::kPowerOff, design::kPowerOn}) {
+        const size_t ends = traceCount(sandbox_, "optPwr_click : End");
+        clickControl(screen(), *main_, design::powerButton(button));
+        const auto answered = screen().answerTime(*main_, kBound);
+        ASSERT_TRUE(answered) << "the window did not answer";
+        EXPECT_LE(*answered, loaded + kAnswerWithin)
+            << "button " << button << "; the window answered in " << loaded.count() << " ms while receiving";
+        ASSERT_TRUE(waitForTraceCount(sandbox_, "optPwr_click : End", ends + 1));
+        std::this_thread::sleep_for(1s);
+    }
+    EXPECT_FALSE(picturesPowerOff(photograph(*main_, "failure-stopped-sound-server")))
+        << "the picture shows the power Off after the last click chose On";
+
+    serverStop.goOn();
+    const auto heard = [&](const Sound& s) { return isTone(measureTone(s.left), kAudioHz); };
+    EXPECT_TRUE(heard(listenUntil(servers_->folder(), "out", heard, kPiece, kHeardAgainWithin)))
+        << "the station is not heard again within 3 s of the server going on; the engine's trace:\n"
+        << engineTrace(sandbox_);
+    const auto dialogs = sandbox_.dialogs();
+    EXPECT_EQ(dialogs.size(), 1u) << "the user must be told once; the last box: " << dialogs.back()
+                                  << "\nthe engine's trace:\n"
+                                  << engineTrace(sandbox_);
+
+    std::string why;
+    const auto closed = offAndClose(screen(), *main_, sandbox_, *program, &why);
+    ASSERT_TRUE(closed) << "the program did not end after \"&Close\": " << why;
+    EXPECT_TRUE(WIFEXITED(*closed) && WEXITSTATUS(*closed) == 0) << "wait status " << *closed;
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 // Receiving as a user does: a preset of the band used last tunes a station in, the wheel on the readout
 // moves it, the mute switch and the power buttons silence it and bring it back, and it stays heard
-// without the AGC; an FM station is heard clear of the noise.
+// without the AGC; an FM station is heard clear of the noise; the delay to the loudspeaker comes back
+// after the program was stopped; and Off leaves the sound server idle.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "e2e/EndToEnd.h"
 #include "e2e/Gestures.h"
+#include "e2e/harness/BurstDelay.h"
 #include "e2e/harness/TestBand.h"
 #include "frame/ReceiverModes.h"
 #include "mainwindow/MainWindowDesign.h"
@@ -63,12 +67,7 @@ protected:
     // The program started with the test's band in use, its first preset at presetHz in the upper sideband,
     // once its start-up has ended; null (and the test failed) when it never does.
     std::unique_ptr<Program> startOnTestBand(int64_t presetHz) {
-        sandbox_.addBandPlan(kTestBandFile, testBandPlan(kSubBandHz, Sideband::Lsb, presetHz, Sideband::Usb));
-        sandbox_.writeSettings(testBandSettings());
-        auto program = start();
-        const bool up = main_ && program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End");
-        EXPECT_TRUE(up) << "the start-up never ended";
-        return up ? std::move(program) : nullptr;
+        return EndToEnd::startOnTestBand(kSubBandHz, presetHz);
     }
 };
 
@@ -124,6 +123,74 @@ TEST_F(Receive, AnFmStationsToneComesOutThirtyDbOverTheNoise) {
     EXPECT_GE(toneOverRestDb(heard.left, kAudioHz), 30.0);
     photograph(*main_, "receive_fm");
 
+    EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+}
+
+// One block of the receiver's sound: 2048 frames at 48 kHz.
+constexpr double kBlockSeconds = 2048.0 / kSampleRate;
+
+// The program stops (as SIGSTOP stops it, or as a machine that stalls it for a while) while its sound server
+// plays on. Within 3 s of going on, the sound is heard with the delay it had before: nothing the program
+// missed meanwhile makes what follows sound later.
+TEST_F(Receive, AfterTheProgramWasStoppedItsDelayIsBackWithinThreeSeconds) {
+    constexpr auto kBurst = 300ms, kQuiet = 1200ms;
+    constexpr auto kBackWithin = 3s;
+    auto program = startOnTestBand(kPresetHz);
+    ASSERT_TRUE(program);
+    click(design::presetButton(0, kElektorPanel));
+    BurstDelay bursts(toneOffsetHz(kStationHz), kBurst, kQuiet);
+    bursts.next(); // the receiver settles on the first
+    std::vector<double> delays;
+    for (int i = 0; i < 3; ++i)
+        if (const auto delay = bursts.next()) delays.push_back(*delay);
+    ASSERT_FALSE(delays.empty()) << "no burst was heard";
+    std::sort(delays.begin(), delays.end());
+    const double design = delays[delays.size() / 2];
+
+    for (const auto stopped : {250ms, 1000ms}) {
+        SCOPED_TRACE(std::to_string(stopped.count()) + " ms stopped");
+        {
+            const ProcessStop programStop(program->pid());
+            std::this_thread::sleep_for(stopped);
+        }
+        // A burst starts after its quiet: the first asked for now sounds from kBackWithin on.
+        std::this_thread::sleep_for(kBackWithin - kQuiet);
+        std::optional<double> after;
+        for (int i = 0; i < 2 && !after; ++i)
+            after = bursts.next();
+        ASSERT_TRUE(after) << "no burst was heard after the program went on";
+        EXPECT_LE(*after, design + kBlockSeconds) << "the delay was " << design << " s before the stop";
+    }
+    EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+}
+
+// Off, the program leaves the sound server nothing to serve: while I/Q keeps arriving at the capture source,
+// as from a receiver's sound card, the server wakes no more often after Off than with the receiver never on.
+TEST_F(Receive, AfterOffTheSoundServerWakesNoMoreThanWithTheReceiverNeverOn) {
+    constexpr auto kWindow = 5s;
+    sandbox_.writeSettings(softRockSettings(false));
+    auto program = start();
+    ASSERT_TRUE(main_);
+    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    // A long player latency: the feed itself costs the server little beside what the program's streams do.
+    const ToneSource feed(servers_->folder(), toneOffsetHz(kStationHz), 0.25, 60s, 500ms);
+    const pid_t server = servers_->sound().pid();
+    const auto wakeUpsPerSecond = [&] {
+        std::this_thread::sleep_for(1s);
+        const long long before = contextSwitches(server);
+        const auto from = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(kWindow);
+        const long long after = contextSwitches(server);
+        return static_cast<double>(after - before) /
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    };
+    const double neverOn = wakeUpsPerSecond();
+    ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, design::kPowerOn));
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, design::kPowerOff));
+    const double afterOff = wakeUpsPerSecond();
+    EXPECT_LE(afterOff, 2 * neverOn) << "the sound server woke " << afterOff << " times a second after Off, "
+                                     << neverOn << " with the receiver never on";
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 }
 

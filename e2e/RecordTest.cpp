@@ -10,8 +10,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,20 +61,42 @@ std::string soxi(const std::string& option, const fs::path& file) {
     return out;
 }
 
-// The tuned frequencies (tenths of a hertz) of the log entries in the recorder's record form: two bytes a
-// character, fields "F=", "T=", "S=", "E=" each ended by 0x04, a record ended by a NUL.
-std::vector<int64_t> loggedFrequencies(const std::string& bytes) {
+// One entry of the frequency log: the tuned frequency (tenths of a hertz), when it was made (local time, to
+// the second) and the byte where its track starts.
+struct LogEntry {
+    int64_t frequency = 0;
+    std::time_t made = 0;
+    int64_t start = 0;
+};
+
+// The log entries in the recorder's record form: two bytes a character, fields "F=", "T=", "S=", "E=" each
+// ended by 0x04, a record ended by a NUL.
+std::vector<LogEntry> loggedEntries(const std::string& bytes) {
     std::string text;
     for (size_t k = 0; k + 1 < bytes.size(); k += 2)
         text += bytes[k];
-    std::vector<int64_t> out;
-    size_t at = 0;
-    while ((at = text.find("F=", at)) != std::string::npos) {
-        const size_t end = text.find('\x04', at);
-        if (end == std::string::npos) break;
-        out.push_back(std::stoll(text.substr(at + 2, end - at - 2)));
-        at = end;
+    const auto field = [&](size_t record, const char* key) -> std::optional<std::string> {
+        const size_t at = text.find(key, record);
+        const size_t end = at == std::string::npos ? at : text.find('\x04', at);
+        if (end == std::string::npos) return std::nullopt;
+        return text.substr(at + 2, end - at - 2);
+    };
+    std::vector<LogEntry> out;
+    for (size_t at = 0; (at = text.find("F=", at)) != std::string::npos; ++at) {
+        const auto f = field(at, "F="), t = field(at, "T="), s = field(at, "S=");
+        if (!f || !t || !s) break;
+        std::tm made{};
+        std::istringstream(*t) >> std::get_time(&made, "%Y-%m-%d %H:%M:%S");
+        made.tm_isdst = -1;
+        out.push_back({std::stoll(*f), std::mktime(&made), std::stoll(*s)});
     }
+    return out;
+}
+
+std::vector<int64_t> loggedFrequencies(const std::string& bytes) {
+    std::vector<int64_t> out;
+    for (const LogEntry& e : loggedEntries(bytes))
+        out.push_back(e.frequency);
     return out;
 }
 
@@ -99,11 +125,8 @@ TEST_F(Record, ARecordingWithOneStepSavesWithItsLogAndPlaysBothTonesBackInOrder)
         if (underCi()) FAIL() << "sox is not installed";
         GTEST_SKIP() << "sox is not installed";
     }
-    sandbox_.addBandPlan(kTestBandFile, testBandPlan(kSubBandHz, Sideband::Lsb, kDialHz, Sideband::Usb));
-    sandbox_.writeSettings(testBandSettings());
-    auto program = start();
-    ASSERT_TRUE(main_);
-    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    auto program = startOnTestBand(kSubBandHz, kDialHz);
+    ASSERT_TRUE(program);
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point recordAt, stopAt;
@@ -229,11 +252,8 @@ int64_t wavSamples(const fs::path& file) {
 }
 
 TEST_F(Record, APlayedRecordingIsHeardWhole) {
-    sandbox_.addBandPlan(kTestBandFile, testBandPlan(kSubBandHz, Sideband::Lsb, kDialHz, Sideband::Usb));
-    sandbox_.writeSettings(testBandSettings());
-    auto program = start();
-    ASSERT_TRUE(main_);
-    ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
+    auto program = startOnTestBand(kSubBandHz, kDialHz);
+    ASSERT_TRUE(program);
     {
         ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
         click(design::presetButton(0, kElektorPanel));
@@ -285,6 +305,74 @@ TEST_F(Record, APlayedRecordingIsHeardWhole) {
     EXPECT_LT(h.end + 0.5, heard.seconds()) << "the tone was still sounding when listening ended";
     std::printf("played %.3f s of a %.3f s recording, from %.3f s to %.3f s; longest silence %.3f s\n",
                 h.sounding, recorded, h.start, h.end, h.longestGap);
+}
+
+// The sound server goes away in the middle of a recording and a new one takes its place: the receiver records
+// on through the gap, so the file keeps the time between Record and Stop to within a block and the log's
+// times match its samples, and the user is told that the recording has a gap.
+TEST_F(Record, ARecordingAcrossASoundServerRestartKeepsItsTimeAndTheUserIsToldOfTheGap) {
+    constexpr auto kGone = 3s;
+    constexpr double kBlockSeconds = static_cast<double>(kBlock) / kRecordRate;
+    auto program = startOnTestBand(kSubBandHz, kDialHz);
+    ASSERT_TRUE(program);
+
+    using Clock = std::chrono::steady_clock;
+    auto station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(kStationHz));
+    click(design::presetButton(0, kElektorPanel));
+    ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
+    clickRecorder(transport::kRecord);
+    const auto recordAt = Clock::now();
+    std::this_thread::sleep_for(kStretch);
+
+    station.reset();
+    servers_->killSound();
+    const auto goneAt = Clock::now();
+    while (sandbox_.dialogs().empty() && Clock::now() < goneAt + kBound)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_FALSE(sandbox_.dialogs().empty()) << "the user was not told the sound card stopped";
+    std::this_thread::sleep_until(goneAt + kGone);
+    servers_->startSound();
+    station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(kStationHz));
+    ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard again";
+
+    // A step after the gap makes a log entry whose track starts where its time says.
+    const auto digit = design::readoutDigit(frontpanel::design::kDigit100Hz);
+    click(digit);
+    wheelControl(screen(), *main_, digit, 1);
+    EXPECT_TRUE(waitForTone(servers_->folder(), kSteppedAudioHz)) << "the step did not tune";
+    std::this_thread::sleep_for(kStretch);
+    const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
+    clickRecorder(transport::kStop);
+    const auto stopAt = Clock::now();
+    ASSERT_TRUE(waitForTraceCount(sandbox_, kPowerClickEnd, powerClicks + 1));
+    station.reset();
+
+    const fs::path saved = sandbox_.root() / "files" / "gap.wav";
+    sandbox_.answerFileDialog(saved.string());
+    clickRecorder(transport::kSave);
+    ASSERT_TRUE(waitForDialog("Select Filename to Save Recording\tfile save\t" + saved.string()));
+    const auto bound = Clock::now() + kBound;
+    while (wavSamples(saved) <= 0 && Clock::now() < bound)
+        std::this_thread::sleep_for(20ms);
+    const int64_t samples = wavSamples(saved);
+    const double between = std::chrono::duration<double>(stopAt - recordAt).count();
+    EXPECT_NEAR(static_cast<double>(samples) / kRecordRate, between, kBlockSeconds)
+        << samples << " samples recorded in " << between << " s from Record to Stop";
+
+    const std::string bytes = readFile(saved);
+    const size_t dataEnd = 44 + static_cast<size_t>(samples) * (kRecordBits / 8);
+    ASSERT_GT(bytes.size(), dataEnd + 5);
+    const auto entries = loggedEntries(bytes.substr(dataEnd + 5));
+    ASSERT_EQ(entries.size(), 2u);
+    // The log's times are whole seconds.
+    const double recordedToStep =
+        static_cast<double>(entries[1].start - entries[0].start) / (kRecordBits / 8) / kRecordRate;
+    EXPECT_NEAR(recordedToStep, static_cast<double>(entries[1].made - entries[0].made), 1.0 + kBlockSeconds);
+
+    const auto dialogs = sandbox_.dialogs();
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_NE(dialogs[0].find("The recording holds silence for the time it is gone."), std::string::npos)
+        << dialogs[0];
 }
 
 // A folder on a file system of a few kilobytes, filled to the last byte, in a mount namespace of the test's

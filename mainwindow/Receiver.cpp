@@ -177,12 +177,26 @@ void Receiver::VfoReplaced(clsVFO& vfo) noexcept {
 
 void Receiver::optPwr_Click(int16_t Index) {
     runtime::AddLog("optPwr_click : Start Arg=" + std::to_string(Index));
-    if (Index == 0)
-        runtime::resumeNext([&] { powerOn(*ports_, Context.State); });
-    else if (Index == 1)
-        runtime::resumeNext([&] { powerOff(*ports_, Context.State); });
-    else if (Index == 2)
+    if (Index == 2) {
         views_.Window.requestClose();
+    } else if (Index == 0 || Index == 1) {
+        if (powerBusy_) {
+            heldPowerClick_ = Index;
+        } else {
+            const ScopedFlag busy(powerBusy_);
+            for (int16_t next = Index; next >= 0;) {
+                heldPowerClick_ = -1;
+                runtime::resumeNext([&] {
+                    if (next == 0)
+                        powerOn(*ports_, Context.State);
+                    else
+                        powerOff(*ports_, Context.State);
+                });
+                // A click for the state just reached asks for nothing more.
+                next = heldPowerClick_ == next ? int16_t{-1} : heldPowerClick_;
+            }
+        }
+    }
     runtime::AddLog("optPwr_click : End");
 }
 
@@ -192,9 +206,9 @@ void Receiver::EncoderSwitchChanged() {
 
 void Receiver::StartSound() {
     NerixDX8& engine = must(SoundCard, "frmMain.SoundCard");
-    // An engine in action whose devices were lost opens them itself, and tells nothing of a retry that fails.
-    int32_t status = engine.Prepared() || engine.InAction() ? 0 : engine.PrepareDevices();
-    if (status == 0) status = engine.StartSound();
+    // The engine prepares its devices itself; while they are lost, or after a loss it told of, it looks for
+    // them again and tells nothing of a retry that fails.
+    const int32_t status = engine.StartSound();
     if (status != 0) {
         views_.Window.setPowerChoice(1, true);
         runtime::raise(status, "frmMain.StartSound");

@@ -105,7 +105,9 @@ public:
     // still there: the recorder with its panel, the display, the engine. Once only.
     void release();
 
-    // The power button: On and Off run the power sequences, Close asks the window to close.
+    // The power button: On and Off run the power sequences, Close asks the window to close. A click that
+    // comes while On or Off runs (its waits pump the message loop) is held and run once it has ended, so
+    // the power ends in the state the last click chose.
     void optPwr_Click(int16_t Index);
     // Prepares the sound devices and starts sound; a failure selects "Off" and raises.
     void StartSound();
@@ -222,6 +224,8 @@ private:
     bool unloaded_ = false;
     bool released_ = false;
     bool focusFrameBusy_ = false;
+    bool powerBusy_ = false;
+    int16_t heldPowerClick_ = -1;
     // The load's analyser set-up has run: its pictures can be drawn.
     bool displaySetUp_ = false;
 };

@@ -17,6 +17,7 @@ namespace {
 using sound::testing::SimulatedSoundSystem;
 
 constexpr int32_t kBlock = 2048;
+constexpr int64_t kSecond = SimulatedSoundSystem::kTicksPerSecond;
 
 // Channel 1 counts frames modulo 16384 from 1, so a whole block starts at 1 + a multiple of 2048 and
 // rises by one per frame; channel 2 is its negative.
@@ -70,6 +71,15 @@ struct Handlers final : NerixDX8Listener {
         outOffsets.push_back(offset);
         outBytes.push_back(bytes);
     }
+    // A recording kept by the blocks: the silent blocks it was given for the blocks not delivered.
+    bool recording = false;
+    int64_t missed = 0;
+    std::vector<int64_t> missedTicks;
+    void missedBlocks(int32_t count) override {
+        missed += count;
+        missedTicks.push_back(sim->ticks());
+    }
+    bool keepsTime() const override { return recording; }
 };
 
 class SoundEngineTest : public ::testing::Test {
@@ -122,6 +132,21 @@ protected:
         return std::span<const int16_t>(sim.played).subspan(first, count);
     }
 
+    // Frames from the capture of each of the last samples heard to its playing, read from the source's
+    // count (mono output, capture never restarted since tick 0, less than 16384 frames of delay); -1 when
+    // they differ or one is silence.
+    int64_t delayNow(size_t samples = kBlock) const {
+        int64_t delay = -1;
+        for (size_t k = 1; k <= samples; ++k) {
+            const int16_t heard = sim.played[sim.played.size() - k];
+            const int64_t frame =
+                ((sim.ticks() - static_cast<int64_t>(k) - (heard - 1)) % 16384 + 16384) % 16384;
+            if (heard == 0 || (delay >= 0 && frame != delay)) return -1;
+            delay = frame;
+        }
+        return delay;
+    }
+
     SimulatedSoundSystem sim;
     std::vector<std::string> messages;
     std::vector<std::string> log;
@@ -161,6 +186,28 @@ TEST_F(SoundEngineTest, PassThroughBlockZeroIsHeardAtCaptureFrame14336) {
         for (int32_t k = 0; k < kBlock; ++k)
             ASSERT_EQ(heard[static_cast<size_t>(k)], sourceSample(block * kBlock + k, 0))
                 << block << ":" << k;
+    }
+}
+
+// The program stops (as SIGSTOP stops it) while its sound server's clock goes on: once it runs again, the
+// sound is heard with the delay it had before. The blocks the server played as silence meanwhile count as
+// played, so a stop too short to make the ring's indices cross leaves no lasting delay behind; after a
+// longer one, the captured blocks that come late do not start playback again.
+TEST_F(SoundEngineTest, AfterTheProgramWasStoppedTheDelayComesBackToItsDesign) {
+    constexpr int64_t kDesignFrames = 14336;
+    startRunning();
+    sim.advance(20 * kBlock);
+    ASSERT_EQ(delayNow(), kDesignFrames);
+    for (const int64_t stopped : {kSecond / 4, kSecond}) {
+        SCOPED_TRACE(stopped);
+        sim.programStopped = true;
+        sim.advance(stopped);
+        sim.programStopped = false;
+        // The UI thread passes as fast as it can while the server's backlog comes a block a pass.
+        for (int pass = 0; pass < 40; ++pass)
+            sim.advance(1);
+        sim.advance(3 * kSecond);
+        EXPECT_EQ(delayNow(), kDesignFrames);
     }
 }
 
@@ -489,8 +536,6 @@ TEST_P(SoundEngineBurstTest, CaptureInBurstsOfTheBuffersBlocksKeepsTheRingAndThe
 
 INSTANTIATE_TEST_SUITE_P(FragmentBlocks, SoundEngineBurstTest, ::testing::Values(1, 2));
 
-constexpr int64_t kSecond = SimulatedSoundSystem::kTicksPerSecond;
-
 const std::string kLostMessage =
     std::string(NerixDX8::kMsgDeviceLost) + "Connection terminated" + NerixDX8::kMsgDeviceLostEnd;
 
@@ -506,7 +551,7 @@ TEST_F(SoundEngineTest, ALostServerIsToldOnceRetriedAtRestAndUsedAgainOnceItIsBa
     EXPECT_EQ(sim.playbackBuffer(), nullptr);
     EXPECT_EQ(messages, (std::vector<std::string>{kLostMessage}));
 
-    // Gone for half a minute: the engine opens the devices every few seconds and does nothing else.
+    // Gone for half a minute: the engine opens the devices every second and does nothing else.
     const size_t blocks = handlers.readyTicks.size();
     const int32_t refreshesBefore = sim.deviceRefreshes;
     const int64_t signalsBefore = sim.timerSignals;
@@ -533,6 +578,34 @@ TEST_F(SoundEngineTest, ALostServerIsToldOnceRetriedAtRestAndUsedAgainOnceItIsBa
                             }),
               1);
     EXPECT_NE(std::find(log.begin(), log.end(), "NerixDX8: sound devices opened again"), log.end());
+}
+
+// A server that comes back slowly (it was stopped, or the machine is loaded) may answer the retry's open
+// but not the start: the devices fail again before a block comes. That is still the loss told of; one
+// after blocks came again is a new loss, and is told.
+TEST_F(SoundEngineTest, DevicesThatFailAgainBeforeTheirFirstBlockTellNothingMore) {
+    startRunning();
+    sim.advance(10 * kBlock);
+    sim.loseServer("Connection terminated");
+    sim.advance(kSecond);
+    ASSERT_EQ(messages.size(), 1u);
+
+    sim.restoreServer();
+    sim.startsToFail = 1;
+    sim.advance(NerixDX8::kRetryMicroseconds * kSecond / 1'000'000 + kSecond);
+    EXPECT_EQ(sim.startsToFail, 0) << "the retry did not start the devices";
+    sim.advance(NerixDX8::kRetryMicroseconds * kSecond / 1'000'000 + 4 * kBlock);
+    EXPECT_FALSE(engine->DeviceLost()) << "the next retry opens them";
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(),
+                      [](const std::string& l) { return l.rfind("NerixDX8: sound device lost: ", 0) == 0; }),
+        2);
+
+    sim.advance(4 * kBlock);
+    sim.loseServer("Connection terminated");
+    sim.advance(kSecond);
+    EXPECT_EQ(messages, (std::vector<std::string>{kLostMessage, kLostMessage}));
 }
 
 // Off ends the retries (and so does the release that hands the sound card to another program); the
@@ -563,6 +636,69 @@ TEST_F(SoundEngineTest, StopOrReleaseWhileLostEndsTheRetriesAndTheNextStartOpens
         EXPECT_EQ(handlers.readyTicks.size(), blocks + 2);
         engine.reset();
     }
+}
+
+// A recording keeps its time over the loss: for every block the devices did not capture between the last
+// block before and the first after, counted on the clock, a silent block is given, most of them while the
+// devices are gone, so the recording's halves go to the disk in time. The user is told of the gap. Off ends
+// the counting: nothing is kept while the receiver is off.
+TEST_F(SoundEngineTest, ARecordingIsGivenASilentBlockForEveryBlockTheLostDevicesMissed) {
+    handlers.recording = true;
+    startRunning();
+    sim.advance(20 * kBlock + 300);
+    sim.loseServer("Connection terminated");
+    sim.advance(5 * kSecond);
+    EXPECT_GE(handlers.missed, 5 * kSecond / kBlock - 12) << "given while the devices are gone";
+    EXPECT_EQ(messages, (std::vector<std::string>{kLostMessage + NerixDX8::kMsgRecordingGap}));
+    sim.restoreServer();
+    sim.advance(NerixDX8::kRetryMicroseconds * kSecond / 1'000'000 + 10 * kBlock);
+    ASSERT_FALSE(engine->DeviceLost());
+
+    const auto& ready = handlers.readyTicks;
+    const auto gap = std::adjacent_find(ready.begin(), ready.end(),
+                                        [](int64_t a, int64_t b) { return b - a > 3 * kBlock / 2; });
+    ASSERT_NE(gap, ready.end());
+    const int64_t gone = *(gap + 1) - *gap;
+    EXPECT_EQ(handlers.missed, (gone + kBlock / 2) / kBlock - 1) << gone << " ticks without a block";
+    EXPECT_LE(handlers.missedTicks.back(), *(gap + 1));
+
+    // Lost again, then Off: the blocks up to the Off are given, none after it.
+    const int64_t beforeSecondLoss = handlers.missed;
+    sim.loseServer("Connection terminated");
+    sim.advance(3 * kSecond);
+    ASSERT_EQ(engine->StopSound(), 0);
+    const int64_t atOff = handlers.missed;
+    EXPECT_GE(atOff - beforeSecondLoss, 3 * kSecond / kBlock - 2);
+    sim.advance(5 * kSecond);
+    EXPECT_EQ(handlers.missed, atOff);
+}
+
+// After a loss the user was told of, Off and On look for the devices as the retries do: nothing more is
+// told, the receiver stays on while they are missing, and it is heard again once they are back.
+TEST_F(SoundEngineTest, OnAfterALossThatWasToldLooksForTheDevicesQuietlyAndStaysOn) {
+    startRunning();
+    sim.advance(10 * kBlock);
+    sim.loseServer("Connection terminated");
+    sim.advance(kSecond);
+    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(engine->StopSound(), 0);
+    EXPECT_TRUE(engine->Outage());
+
+    EXPECT_EQ(engine->StartSound(), 0);
+    EXPECT_TRUE(engine->InAction());
+    EXPECT_TRUE(engine->DeviceLost());
+    const int32_t refreshes = sim.deviceRefreshes;
+    sim.advance(10 * kSecond);
+    EXPECT_GT(sim.deviceRefreshes, refreshes);
+    EXPECT_EQ(messages.size(), 1u);
+
+    sim.restoreServer();
+    const size_t blocks = handlers.readyTicks.size();
+    sim.advance(NerixDX8::kRetryMicroseconds * kSecond / 1'000'000 + 4 * kBlock);
+    EXPECT_FALSE(engine->DeviceLost());
+    EXPECT_FALSE(engine->Outage());
+    EXPECT_GT(handlers.readyTicks.size(), blocks);
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(SoundEngineTest, StartWhileLostOpensTheDevicesAtOnce) {

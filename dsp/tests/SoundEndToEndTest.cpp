@@ -149,8 +149,9 @@ TEST(NoSoundDevice, ThePulseBackendRefusesSoTheProgramFallsBackToTheOthers) {
 struct Backend {
     const char* name;
     std::unique_ptr<sound::SoundSystem> (*create)();
-    // The backend corks its streams on the server when they stop, rather than ending them.
-    bool corksWhenStopped;
+    // The backend ends its streams on the server when they stop, so a stopped buffer costs the server what
+    // no client costs.
+    bool endsStreamsWhenStopped;
 };
 
 void PrintTo(const Backend& backend, std::ostream* out) {
@@ -412,6 +413,10 @@ TEST_P(PrivateSoundServer, AStoppedBufferIsNotifiedNoMoreAndStartsAgain) {
     Streams s;
     ASSERT_NO_FATAL_FAILURE(openStreams(*system, s));
     ASSERT_TRUE(pumpUntil([&] { return s.sink.notifications >= 8; }, std::chrono::seconds(60)));
+    const bool endsStreams = GetParam().endsStreamsWhenStopped;
+    if (endsStreams) {
+        EXPECT_NE(serverStreams(dir_).find("NerixSDR"), std::string::npos);
+    }
     s.capture->Stop();
     s.playback->Stop();
     const int notified = s.sink.notifications;
@@ -421,10 +426,9 @@ TEST_P(PrivateSoundServer, AStoppedBufferIsNotifiedNoMoreAndStartsAgain) {
     EXPECT_EQ(s.sink.notifications, notified);
     EXPECT_EQ(s.lostBlocks(), lostBlocks);
     EXPECT_NE(s.capture->GetStatus(), sound::kStatusRunning);
-    if (GetParam().corksWhenStopped) {
+    if (endsStreams) {
         const std::string streams = serverStreams(dir_);
-        EXPECT_NE(streams.find("Corked: yes"), std::string::npos) << streams;
-        EXPECT_EQ(streams.find("Corked: no"), std::string::npos) << streams;
+        EXPECT_EQ(streams.find("NerixSDR"), std::string::npos) << streams;
     }
     for (sound::SoundBuffer* buffer : {s.capture.get(), s.playback.get()})
         buffer->Start(sound::kLooping);

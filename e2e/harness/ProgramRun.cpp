@@ -2,6 +2,7 @@
 #include "e2e/harness/ProgramRun.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,6 +92,31 @@ std::uintmax_t sizeOf(const fs::path& file) {
 
 long long cpuTicks(pid_t pid) {
     return progressOf(pid).ticks;
+}
+
+ProcessStop::ProcessStop(pid_t pid) : pid_(pid) {
+    if (::kill(pid, SIGSTOP) != 0) throw HarnessError("cannot stop process " + std::to_string(pid));
+}
+
+void ProcessStop::goOn() {
+    if (stopped_) ::kill(pid_, SIGCONT);
+    stopped_ = false;
+}
+
+long long contextSwitches(pid_t pid) {
+    long long total = 0;
+    std::error_code ec;
+    bool any = false;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+                total += std::stoll(line.substr(line.find(':') + 1));
+                any = true;
+            }
+    }
+    return any ? total : -1;
 }
 
 Servers* Servers::get(std::string* why) {

@@ -129,8 +129,26 @@ struct ProcessEntry {
 };
 std::vector<ProcessEntry> processes();
 
+// Stops a process as SIGSTOP does, and lets it go on when asked or at the latest when it goes out of scope,
+// however the test ends.
+class ProcessStop {
+public:
+    explicit ProcessStop(pid_t pid); // raises HarnessError when the process cannot be stopped
+    ~ProcessStop() { goOn(); }
+    ProcessStop(const ProcessStop&) = delete;
+    ProcessStop& operator=(const ProcessStop&) = delete;
+    void goOn();
+
+private:
+    pid_t pid_;
+    bool stopped_ = true;
+};
+
 // The CPU time of all the process's threads, in clock ticks; -1 once it is gone.
 long long cpuTicks(pid_t pid);
+// The context switches of the process's threads so far, each a wake-up or the preemption of one (a thread
+// that ended takes its own with it); -1 once it is gone.
+long long contextSwitches(pid_t pid);
 
 // A close or a start may take long on a loaded machine, but a program that makes no progress is stuck:
 // a wait goes on while the program's CPU time or its trace grows, or it waits for a core or the disk,

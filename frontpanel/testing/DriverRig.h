@@ -88,6 +88,8 @@ struct FakeRecorder final : Nerix::BlockRecorder {
 struct FakeEngine final : Nerix::BlockOutput {
     bool full = false;
     bool Full() const override { return full; }
+    bool everyBlockHeard = false;
+    void setEveryBlockHeard(bool every) override { everyBlockHeard = every; }
     std::vector<int32_t> attenuations;
     std::vector<std::vector<int16_t>> left, right;
     void SetOutputAttenuation(int32_t v) override { attenuations.push_back(v); }

@@ -83,6 +83,8 @@ TEST(BlockDrivers, PlaybackRunsOnlyTheAudioStagesOnThePlayersBlock) {
 
 // A receiver's output stays live by letting old blocks go; a played file's blocks must all be heard, so
 // while the output has no room the player is not asked for the next one.
+// While a file plays, every block of it is to be heard: the output is told so, and while it has no room
+// the player is held back; the receiver's output keeps its time and lets old blocks go.
 TEST(BlockDrivers, AFullOutputHoldsThePlayerBackAndLetsOnlyTheReceiverGoOn) {
     for (const int32_t mode :
          {int32_t{recorder::PlayerMode::Playing}, int32_t{recorder::PlayerMode::Stopped}}) {
@@ -93,6 +95,7 @@ TEST(BlockDrivers, AFullOutputHoldsThePlayerBackAndLetsOnlyTheReceiverGoOn) {
         r.engine.full = true;
         r.drivers.DataReady(a, b, kN);
         const bool playing = mode == recorder::PlayerMode::Playing;
+        EXPECT_EQ(r.engine.everyBlockHeard, playing);
         EXPECT_EQ(r.recorder.played, 0);
         EXPECT_EQ(r.engine.left.size(), playing ? 0u : 1u);
         EXPECT_EQ(r.drivers.HeldForOutput(), playing ? 1 : 0);
@@ -242,6 +245,25 @@ TEST(BlockDrivers, TheRecorderGetsTheProcessedBlockAndItsFailureKeepsTheAudio) {
             ASSERT_EQ(r.recorder.recorded.size(), 4u);
             EXPECT_EQ(r.recorder.recorded.back(), out);
         }
+    }
+}
+
+// Blocks lost devices did not capture reach a recording being made as silent blocks of the block's length,
+// one each, and nothing else; with no recording, or one paused or stopped, they reach nothing.
+TEST(BlockDrivers, BlocksTheLostDevicesMissedReachOnlyARecordingBeingMadeAsSilence) {
+    for (const int32_t mode :
+         {int32_t{recorder::PlayerMode::Recording}, int32_t{recorder::PlayerMode::Paused},
+          int32_t{recorder::PlayerMode::Stopped}, int32_t{recorder::PlayerMode::Closed}}) {
+        SCOPED_TRACE(mode);
+        DriverRig r(1, true);
+        r.recorder.mode = mode;
+        const bool recording = mode == recorder::PlayerMode::Recording;
+        EXPECT_EQ(r.drivers.keepsTime(), recording);
+        r.drivers.missedBlocks(3);
+        ASSERT_EQ(r.recorder.recorded.size(), recording ? 3u : 0u);
+        for (const auto& block : r.recorder.recorded)
+            EXPECT_EQ(block, std::vector<int16_t>(kN, 0));
+        EXPECT_TRUE(r.engine.left.empty()) << "nothing is played for them";
     }
 }
 

@@ -208,6 +208,34 @@ TEST_F(ReceiverStartUp, TheReadoutsRefreshABlocksRedrawAndThePowerButtonReachThe
     EXPECT_EQ(effects.back(), "Close");
 }
 
+// Clicks that land while the power button's handler pumps the message loop (as it does while the sound
+// devices are prepared) are held until it has ended: the power ends in the state the last click chose.
+TEST_F(ReceiverStartUp, ClicksWhileAPowerHandlerPumpsAreHeldAndTheLastOneChoosesThePower) {
+    struct Case {
+        const char* name;
+        std::vector<int16_t> meanwhile;
+        bool on;
+    };
+    for (const Case& c : {Case{"Off", {1}, false}, Case{"Off, then On", {1, 0}, true},
+                          Case{"On again", {0}, true}, Case{"On, then Off", {0, 1}, false}}) {
+        SCOPED_TRACE(c.name);
+        mainwindow::Receiver& r = make();
+        r.Form_Load();
+        std::vector<int16_t> clicks = c.meanwhile;
+        onPump = [&] {
+            if (clicks.empty()) return;
+            const int16_t index = clicks.front();
+            clicks.erase(clicks.begin());
+            r.optPwr_Click(index);
+        };
+        r.optPwr_Click(0);
+        onPump = nullptr;
+        EXPECT_TRUE(clicks.empty()) << "the handler did not pump";
+        ASSERT_TRUE(r.SoundCard);
+        EXPECT_EQ(r.SoundCard->InAction(), c.on);
+    }
+}
+
 // Off since the start, no block has told the display how it shows the capture: the readout's refresh shows
 // an I/Q receiver's capture as its blocks will, an I/Q view running upward, so the tuning marker stands at
 // the readout's frequency and not half a span away.

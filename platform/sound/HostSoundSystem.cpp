@@ -30,7 +30,7 @@ std::unique_ptr<SoundBuffer> ServerCaptureDevice::CreateCaptureBuffer(const Buff
     return std::make_unique<LoopingBuffer>(Direction::Capture, desc, hub_, makeStream_());
 }
 
-HostSoundSystem::HostSoundSystem() : waker_([this] { hub_.deliver(); }), hub_(&waker_) {}
+HostSoundSystem::HostSoundSystem() : waker_([this] { hub_.deliver(); }), hub_(&waker_, &steadyMicroseconds) {}
 
 void HostSoundSystem::DestroyEvent(int32_t eventId) {
     timers_.erase(eventId);
@@ -50,10 +50,14 @@ void HostSoundSystem::SetEventTimer(int32_t eventId, int64_t periodMicroseconds)
     timer->start(static_cast<int>(std::max<int64_t>(periodMicroseconds / 1000, 1)));
 }
 
-int64_t HostSoundSystem::nowMicroseconds() {
+int64_t steadyMicroseconds() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+int64_t HostSoundSystem::nowMicroseconds() {
+    return steadyMicroseconds();
 }
 
 void HostSoundSystem::pause(int64_t microseconds) {

@@ -32,6 +32,9 @@ private:
 // Raises kNoDriver (with the backend's name as source) unless the list holds the id.
 void requireListed(const std::vector<DeviceEntry>& list, const std::string& id, const char* source);
 
+// The monotonic clock every real backend runs on, in microseconds.
+int64_t steadyMicroseconds();
+
 // Makes a backend's stream for a new looping buffer.
 using StreamMaker = std::function<std::unique_ptr<DeviceStream>()>;
 

@@ -59,6 +59,7 @@ void LoopingBuffer::SetNotificationPositions(std::span<const NotifyPosition> pos
     // notification still plays one buffer cycle later.
     const int32_t capacity = direction_ == Direction::Capture ? ringBlocks_ : std::max(count - 1, 1);
     ring_ = std::make_unique<BlockRing>(capacity, blockSamples_);
+    dueAt_.assign(static_cast<size_t>(capacity), 0);
     cursor_ = 0;
     stream_->open(*this, framesPerBlock());
     opened_ = true;
@@ -72,7 +73,14 @@ void LoopingBuffer::Start(int32_t) {
     fillSlot_ = nullptr;
     playSlot_ = nullptr;
     dropping_ = false;
+    queueFill_ = 0;
+    ended_ = 0;
+    anyEnded_ = false;
+    pacedLate_ = 0;
+    committed_ = 0;
+    taken_ = 0;
     consumedSeen_ = consumed_.load(std::memory_order_acquire);
+    handed_.store(consumedSeen_, std::memory_order_release);
     if (direction_ == Direction::Playback) {
         pushCursor_ = cursor_;
         for (int32_t i = 0; i < ring_->capacity(); ++i)
@@ -132,6 +140,11 @@ void LoopingBuffer::WriteBuffer(int32_t offset, int32_t bytes, std::span<const i
     std::copy_n(source.begin(), bytes / 2, memory_.begin() + first);
 }
 
+void LoopingBuffer::setLive(bool live) {
+    if (direction_ != Direction::Playback) runtime::raise(err::kInvalidCall, kSource);
+    if (live_.exchange(live) != live) stream_->setLive(live);
+}
+
 void LoopingBuffer::SetVolume(int32_t volume) {
     if (direction_ != Direction::Playback) runtime::raise(err::kInvalidCall, kSource);
     if (volume < kVolumeMin || volume > kVolumeMax) runtime::raise(err::kInvalidParam, kSource);
@@ -164,10 +177,13 @@ void LoopingBuffer::deviceCapture(const int16_t* frames, int32_t count) noexcept
         samples -= n;
         if (fill_ == blockSamples_) {
             fill_ = 0;
+            ++ended_;
             if (dropping_) {
                 dropped_.fetch_add(1, std::memory_order_relaxed);
             } else {
+                stampEnd();
                 ring_->commitWrite();
+                ++committed_;
                 hub_.wake();
             }
         }
@@ -175,17 +191,52 @@ void LoopingBuffer::deviceCapture(const int16_t* frames, int32_t count) noexcept
     inDevice_.store(false);
 }
 
-void LoopingBuffer::devicePlay(int16_t* out, int32_t count) noexcept {
+int64_t LoopingBuffer::blockEndMicroseconds(int64_t blocks) const noexcept {
+    return blocks * framesPerBlock() * 1'000'000 / std::max(sampleRate(), 1);
+}
+
+// Audio side, before a block is committed: a block that ends late against its place in the stream (it
+// waited on the server) is due when it would have ended on time.
+void LoopingBuffer::stampEnd() noexcept {
+    if (!hub_.clocked()) return;
+    const int64_t now = hub_.now();
+    const int64_t place = blockEndMicroseconds(ended_);
+    const int64_t lateness = now - place;
+    // Drift between the device's clock and this one moves the lateness slowly; the least lateness
+    // follows it by creeping up 0.5 % of the time gone.
+    constexpr int64_t kCreepDivisor = 200;
+    if (!anyEnded_) {
+        earliest_ = lateness;
+    } else {
+        // Late blocks that come a block apart, not in a burst, are no backlog: the stream lost data on the
+        // way, and its place has moved for good.
+        const bool paced = now - lastEnd_ >= blockEndMicroseconds(1) / 2;
+        constexpr int32_t kLateBlocks = 3;
+        const bool late = lateness - earliest_ > blockEndMicroseconds(kLateBlocks);
+        pacedLate_ = paced && late ? pacedLate_ + 1 : 0;
+        earliest_ =
+            pacedLate_ >= 2 ? lateness : std::min(earliest_ + (now - lastEnd_) / kCreepDivisor, lateness);
+    }
+    anyEnded_ = true;
+    lastEnd_ = now;
+    // Slots go round in the same order on both sides: this block is the one the UI side takes as its
+    // committed_-th.
+    dueAt_[static_cast<size_t>(committed_ % ring_->capacity())] = earliest_ + place;
+}
+
+int32_t LoopingBuffer::devicePlay(int16_t* out, int32_t count, bool waitForBlocks) noexcept {
     int32_t samples = count * channels();
     inDevice_.store(true);
     if (!enabled_.load()) {
         inDevice_.store(false);
         std::fill_n(out, std::max(samples, 0), int16_t{0});
-        return;
+        return count;
     }
+    const int32_t asked = samples;
     while (samples > 0) {
         if (fill_ == 0) {
             playSlot_ = ring_->beginRead();
+            if (!playSlot_ && waitForBlocks) break;
             dropping_ = playSlot_ == nullptr;
         }
         const int32_t n = std::min(samples, blockSamples_ - fill_);
@@ -208,21 +259,45 @@ void LoopingBuffer::devicePlay(int16_t* out, int32_t count) noexcept {
             fill_ = 0;
             if (dropping_) {
                 underruns_.fetch_add(1, std::memory_order_relaxed);
+                // Not live, the silence only stretches the time: the blocks to come are all played.
+                if (!live()) continue;
             } else {
                 ring_->endRead();
+            }
+            handed_.fetch_add(1, std::memory_order_release);
+            if (queueFill_ > 0) {
+                --queueFill_;
+            } else {
                 consumed_.fetch_add(1, std::memory_order_release);
                 // The capture buffer wakes the UI thread every block, and that delivery takes this
                 // block end along; a wake of its own, which costs as much as the block's work, is
                 // spent only on a ring about to run dry.
-                if (ring_->size() <= 1) hub_.wake();
+                if (queuedBlocks() <= 1) hub_.wake();
             }
         }
     }
     inDevice_.store(false);
+    return (asked - samples) / channels();
+}
+
+void LoopingBuffer::deviceQueueRanDry() noexcept {
+    const int64_t held = handed_.load(std::memory_order_acquire) - consumed_.load(std::memory_order_acquire);
+    if (held <= 0) return;
+    consumed_.fetch_add(held, std::memory_order_release);
+    queueFill_ = static_cast<int32_t>(held);
+    hub_.wake();
+}
+
+int32_t LoopingBuffer::queuedBlocks() const noexcept {
+    const int64_t inDevice =
+        handed_.load(std::memory_order_acquire) - consumed_.load(std::memory_order_acquire);
+    return ring_->size() + static_cast<int32_t>(std::max<int64_t>(inDevice, 0));
 }
 
 void LoopingBuffer::pushBlock() {
-    int16_t* slot = ring_->beginWrite();
+    // A block the device has no room for is let go: after a stall the UI thread hands over every block
+    // the device played meanwhile, and keeping them would add their time to the delay for good.
+    int16_t* slot = !live() || queuedBlocks() < ring_->capacity() ? ring_->beginWrite() : nullptr;
     if (slot) {
         std::copy_n(memory_.begin() + static_cast<ptrdiff_t>(pushCursor_) * blockSamples_, blockSamples_,
                     slot);
@@ -237,6 +312,8 @@ std::optional<int32_t> LoopingBuffer::takeNotification() {
     if (direction_ == Direction::Capture) {
         const int16_t* block = ring_->beginRead();
         if (!block) return std::nullopt;
+        const int64_t due = dueAt_[static_cast<size_t>(taken_++ % ring_->capacity())];
+        late_ = hub_.clocked() ? std::max<int64_t>(hub_.now() - due, 0) : 0;
         std::copy_n(block, blockSamples_, memory_.begin() + static_cast<ptrdiff_t>(cursor_) * blockSamples_);
         ring_->endRead();
     } else {

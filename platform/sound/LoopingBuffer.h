@@ -2,6 +2,7 @@
 // UI thread, whole-block rings towards the device's audio thread.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,8 @@ public:
     virtual bool lost() const noexcept { return false; }
     // Why, once lost() is true.
     virtual std::string lossReason() const { return {}; }
+    // Playback: whether late blocks are let go (the buffer's setLive).
+    virtual void setLive(bool live) noexcept { (void)live; }
 };
 
 class LoopingBuffer final : public SoundBuffer {
@@ -58,13 +61,28 @@ public:
     void WriteBuffer(int32_t offset, int32_t bytes, std::span<const int16_t> source) override;
     void SetVolume(int32_t volume) override;
     int64_t lostBlocks() const noexcept override { return droppedBlocks() + underrunBlocks(); }
+    int64_t lateMicroseconds() const noexcept override { return late_; }
+    void setLive(bool live) override;
+    bool live() const noexcept { return live_.load(std::memory_order_relaxed); }
     std::string lossReason() const override {
         return stream_->lost() ? stream_->lossReason() : std::string();
     }
 
-    // Audio side: whole interleaved frames.
+    // Audio side: whole interleaved frames. A block the ring cannot give when the device asks is played as
+    // silence; live, it still ends where it would have: the device's position moves on with its clock, as
+    // a looping buffer's does, so a late UI thread never makes what follows sound later. A device with a
+    // queue of its own may ask to wait instead while the queue still holds enough: playing stops at the
+    // next block the ring cannot give, and the frames given are returned.
     void deviceCapture(const int16_t* frames, int32_t count) noexcept;
-    void devicePlay(int16_t* out, int32_t count) noexcept;
+    int32_t devicePlay(int16_t* out, int32_t count, bool waitForBlocks = false) noexcept;
+    // Audio side, by a device that queues ahead of what it plays (a sound server), before it asks for its
+    // first frames after a start: that many whole blocks it takes next fill its queue, and from then on a
+    // block ends each time it has taken one more, that is played one. The blocks it holds count against the
+    // buffer's, so the device's queue and the ring together hold no more than the blocks not being refilled.
+    void setDeviceQueue(int32_t blocks) noexcept { queueFill_ = std::max(blocks, 0); }
+    // Audio side: the device's queue ran dry, so the blocks it held have been played; the next blocks it
+    // takes fill it again.
+    void deviceQueueRanDry() noexcept;
 
     // UI side: moves one block between ring and buffer and returns the event of the block that ended.
     std::optional<int32_t> takeNotification();
@@ -81,6 +99,10 @@ public:
 
 private:
     void pushBlock();
+    void stampEnd() noexcept;
+    int64_t blockEndMicroseconds(int64_t blocks) const noexcept;
+    // Playback: the blocks waiting to be played, in the ring and in the device's own queue.
+    int32_t queuedBlocks() const noexcept;
     void disableDevice() noexcept;
     int32_t checkedSampleRange(int32_t offset, int32_t bytes, size_t arraySize) const;
 
@@ -104,12 +126,27 @@ private:
     const int16_t* playSlot_ = nullptr;
     int32_t fill_ = 0;
     bool dropping_ = false;
+    int32_t queueFill_ = 0; // blocks still to go into the device's own queue
+    // Capture: blocks ended since the start, and the least lateness seen of a block's end against its
+    // place in the stream (creeping up with the device's drift), both in the device's time.
+    int64_t ended_ = 0;
+    int64_t earliest_ = 0;
+    int64_t lastEnd_ = 0;
+    bool anyEnded_ = false;
+    int32_t pacedLate_ = 0;
+    int64_t committed_ = 0;
+    // Capture: when each block in the ring would have ended had it come on time, by ring slot.
+    std::vector<int64_t> dueAt_;
+    int64_t taken_ = 0; // UI side: blocks taken from the ring
+    int64_t late_ = 0;  // UI side: how late the block taken last is
     // A stream's stop may return while its thread still finishes a callback; the buffer does not
     // touch its rings again until that callback has left.
     std::atomic<bool> enabled_{false};
     std::atomic<bool> inDevice_{false};
-    std::atomic<int64_t> consumed_{0};
+    std::atomic<int64_t> consumed_{0}; // blocks played
+    std::atomic<int64_t> handed_{0};   // blocks given to the device: played, or in its queue
     std::atomic<float> gain_{1.0f};
+    std::atomic<bool> live_{true};
     std::atomic<int64_t> dropped_{0};
     std::atomic<int64_t> underruns_{0};
 };

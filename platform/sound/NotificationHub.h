@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,11 @@ public:
 
 class NotificationHub {
 public:
-    explicit NotificationHub(Waker* waker = nullptr) : waker_(waker) {}
+    // The monotonic clock of the backend, in microseconds; safe from any thread, no allocation.
+    using Clock = std::function<int64_t()>;
+
+    explicit NotificationHub(Waker* waker = nullptr, Clock clock = {})
+        : waker_(waker), clock_(std::move(clock)) {}
     NotificationHub(const NotificationHub&) = delete;
     NotificationHub& operator=(const NotificationHub&) = delete;
 
@@ -38,6 +43,9 @@ public:
     void wake() noexcept {
         if (waker_) waker_->wake();
     }
+    // Whether there is a clock, and its time (0 without one).
+    bool clocked() const noexcept { return static_cast<bool>(clock_); }
+    int64_t now() const { return clock_ ? clock_() : 0; }
 
     // UI thread: an event signalled by the backend's own timer.
     void signal(int32_t eventId) { dispatch(eventId); }
@@ -49,6 +57,7 @@ private:
     void dispatch(int32_t eventId);
 
     Waker* waker_;
+    Clock clock_;
     std::vector<std::pair<int32_t, EventSink*>> events_;
     std::vector<LoopingBuffer*> buffers_;
     int32_t nextEvent_ = 1;

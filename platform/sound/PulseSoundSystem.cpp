@@ -18,15 +18,17 @@ namespace {
 
 constexpr const char* kSource = "PulseAudio";
 constexpr const char* kClientName = "NerixSDR";
-// The playback stream's queue on the server, in blocks. It must stay short: whatever the server buffers
-// ahead is taken from the engine's ring at once, and the engine reads that as the reader overtaking the
-// writer.
+// The playback stream's queue on the server, in blocks. Its blocks are part of the engine's playback
+// buffer: they count against the looping buffer's, and a block ends when the server has played it.
 constexpr uint32_t kServerBlocks = 2;
 // The capture fragment, in blocks: the server hands a fragment's blocks over together, and a longer
 // burst eats the engine ring's margin against the reader catching the writer (see the RtAudio backend).
 constexpr uint32_t kCaptureFragmentBlocks = 1;
-// Every wait on the server is bounded: one that does not answer must not hold the UI thread.
-constexpr pa_usec_t kServerWaitMicroseconds = 3'000'000;
+// Every wait on the server is bounded, so a server that does not answer holds the UI thread no longer
+// than this; one that did not answer in time is not waited for again until it answers a probe.
+constexpr pa_usec_t kServerWaitMicroseconds = 500'000;
+// A capture stream that brings nothing for this long while it runs has a server that stopped answering.
+constexpr int64_t kCaptureStallMicroseconds = 1'500'000;
 constexpr const char* kNoAnswer = "the sound server did not answer";
 
 // Holds the main loop's lock, which every callback on its thread runs under.
@@ -67,13 +69,25 @@ public:
     pa_threaded_mainloop* loop() const noexcept { return loop_; }
     pa_context* context() const noexcept { return context_; }
 
+    // A server seen not to answer (a stream that brings nothing): no wait is spent on it until it
+    // answers a probe. Safe from any thread.
+    void markUnanswered() noexcept { answering_.store(false, std::memory_order_release); }
+
     // The rest need the lock.
     bool failed() const { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)); }
     std::string reason() const { return pa_strerror(pa_context_errno(context_)); }
+    // False while the server has not answered since it was last found silent; a probe is then on its way.
+    bool answering() {
+        if (answering_.load(std::memory_order_acquire)) return true;
+        probe();
+        return false;
+    }
 
-    // Waits on the main loop (releasing its lock meanwhile) until done() holds; false when the
-    // server took too long.
+    // Waits on the main loop (releasing its lock meanwhile) until done() holds; false when the server
+    // took too long, or had not answered before.
     template <class Done> bool waitFor(Done done) {
+        if (done()) return true;
+        if (!answering()) return false;
         bool late = false;
         const auto expire = [](pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
             auto* self = static_cast<Connection*>(user);
@@ -86,7 +100,10 @@ public:
         while (!done() && !(late = late_))
             pa_threaded_mainloop_wait(loop_);
         if (timer) pa_threaded_mainloop_get_api(loop_)->time_free(timer);
-        return !late || done();
+        if (done()) return true;
+        markUnanswered();
+        probe();
+        return false;
     }
 
     // Waits for an operation whose callback signals the loop; true when it completed.
@@ -97,6 +114,11 @@ public:
         if (!done) pa_operation_cancel(operation);
         pa_operation_unref(operation);
         return done;
+    }
+
+    // Asks without waiting for the answer.
+    static void send(pa_operation* operation) {
+        if (operation) pa_operation_unref(operation);
     }
 
     static void signal(void* connection) {
@@ -129,72 +151,45 @@ private:
         if (failed()) runtime::raise(err::kNoDriver, kSource, reason());
     }
 
+    // Under the lock: one question at a time, whose answer says the server is back.
+    void probe() {
+        if (probing_ || failed()) return;
+        const auto answered = [](pa_context*, const pa_server_info*, void* user) {
+            auto* self = static_cast<Connection*>(user);
+            self->probing_ = false;
+            self->answering_.store(true, std::memory_order_release);
+            signal(user);
+        };
+        if (pa_operation* operation = pa_context_get_server_info(context_, answered, this)) {
+            probing_ = true;
+            pa_operation_unref(operation);
+        }
+    }
+
     pa_threaded_mainloop* loop_;
     pa_context* context_ = nullptr;
-    bool late_ = false; // under the lock
+    bool late_ = false;    // under the lock
+    bool probing_ = false; // under the lock
+    std::atomic<bool> answering_{true};
 };
 
+// One direction's stream on the server. The stream exists only between start and stop: a stopped buffer
+// leaves the server nothing to serve, as if no client were there.
 class PulseStream final : public DeviceStream {
 public:
     PulseStream(std::shared_ptr<Connection> connection, std::string device, Direction direction)
         : connection_(std::move(connection)), device_(std::move(device)), direction_(direction) {}
     ~PulseStream() override { close(); }
 
+    // Connects once to try the device and format, so that a refusal is told when the devices are prepared.
     void open(LoopingBuffer& buffer, int32_t framesPerBlock) override {
         close();
         buffer_ = &buffer;
         frameBytes_ = static_cast<size_t>(buffer.channels()) * sizeof(int16_t);
-        failed_.store(false);
+        blockBytes_ = static_cast<uint32_t>(static_cast<size_t>(framesPerBlock) * frameBytes_);
         LoopLock lock(connection_->loop());
-        if (connection_->failed()) runtime::raise(err::kNoDriver, kSource, connection_->reason());
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(buffer.sampleRate()),
-                                  static_cast<uint8_t>(buffer.channels())};
-        stream_ = pa_stream_new(connection_->context(), kClientName, &spec, nullptr);
-        if (!stream_) runtime::raise(err::kNoDriver, kSource, connection_->reason());
-        pa_stream_set_state_callback(stream_, &PulseStream::onState, this);
-        const auto block = static_cast<uint32_t>(static_cast<size_t>(framesPerBlock) * frameBytes_);
-        pa_buffer_attr attr{};
-        attr.maxlength = static_cast<uint32_t>(-1);
-        attr.tlength = static_cast<uint32_t>(-1);
-        attr.prebuf = static_cast<uint32_t>(-1);
-        attr.minreq = static_cast<uint32_t>(-1);
-        attr.fragsize = static_cast<uint32_t>(-1);
-        // Corked until start; latency adjusted so the server's own buffering follows these sizes. A record
-        // stream connects running and is corked once ready: connected corked, it left its source at the
-        // latency it had (a sink's monitor with nothing else asking renders up to 2 s ahead), and the
-        // first block after the start waited for that.
-        const bool capture = direction_ == Direction::Capture;
-        const auto flags =
-            static_cast<pa_stream_flags_t>((capture ? 0 : PA_STREAM_START_CORKED) | PA_STREAM_ADJUST_LATENCY);
-        const char* device = device_.c_str();
-        int connected = 0;
-        if (capture) {
-            attr.fragsize = block * kCaptureFragmentBlocks;
-            pa_stream_set_read_callback(stream_, &PulseStream::onRead, this);
-            connected = pa_stream_connect_record(stream_, device, &attr, flags);
-        } else {
-            attr.tlength = block * kServerBlocks;
-            // The server's own request size (a quarter of the queue) is kept: a whole block would
-            // leave the sink no latency of its own (the server splits the queue less two requests
-            // between sink and stream), and it would then wake far more often.
-            // Playback starts as soon as a block is queued, and after a starved main loop plays again
-            // as soon as one arrives.
-            attr.prebuf = block;
-            pa_stream_set_write_callback(stream_, &PulseStream::onWrite, this);
-            connected = pa_stream_connect_playback(stream_, device, &attr, flags, nullptr, nullptr);
-        }
-        const bool answered = connected == 0 && connection_->waitFor([&] {
-            const pa_stream_state_t state = pa_stream_get_state(stream_);
-            return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-        });
-        if (connected == 0 && pa_stream_get_state(stream_) == PA_STREAM_READY) {
-            // Until start its blocks are dropped (not running), and the cork soon ends them.
-            if (capture) cork();
-            return;
-        }
-        const std::string reason = connected == 0 && !answered ? kNoAnswer : connection_->reason();
+        connect();
         release();
-        runtime::raise(err::kNoDriver, kSource, reason);
     }
 
     void close() noexcept override {
@@ -203,43 +198,127 @@ public:
         release();
     }
 
+    // A stream that cannot be made again reads as lost, and the engine treats it as a device that failed.
     void start() override {
-        if (!stream_) runtime::raise(err::kInvalidCall, kSource);
+        if (!buffer_) runtime::raise(err::kInvalidCall, kSource);
         LoopLock lock(connection_->loop());
-        if (lost()) runtime::raise(err::kGeneric, kSource, reason_);
-        // What an earlier run left queued on the server would play before the new blocks.
-        if (direction_ == Direction::Playback)
-            connection_->finish(pa_stream_flush(stream_, &PulseStream::onSuccess, connection_.get()));
-        running_ = true;
-        if (!connection_->finish(pa_stream_cork(stream_, 0, &PulseStream::onSuccess, connection_.get()))) {
+        release();
+        failed_.store(false);
+        stalled_.store(false);
+        const bool capture = direction_ == Direction::Capture;
+        // A record stream brings blocks as soon as it is connected.
+        running_ = capture;
+        if (capture) lastData_.store(steadyMicroseconds(), std::memory_order_release);
+        try {
+            connect();
+        } catch (const runtime::RuntimeError& e) {
             running_ = false;
-            runtime::raise(err::kGeneric, kSource, lost() ? reason_ : std::string(kNoAnswer));
+            lastData_.store(0, std::memory_order_release);
+            reason_ = e.Description();
+            failed_.store(true, std::memory_order_release);
+            return;
         }
-        if (direction_ == Direction::Playback) fill(pa_stream_writable_size(stream_));
+        if (capture) return;
+        // The queue is filled before the stream runs, and the blocks that fill it are not yet played.
+        const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
+        queueBytes_ = granted ? granted->tlength : blockBytes_ * kServerBlocks;
+        buffer_->setDeviceQueue(static_cast<int32_t>((queueBytes_ + blockBytes_ / 2) / blockBytes_));
+        running_ = true;
+        fill(pa_stream_writable_size(stream_));
+        Connection::send(pa_stream_cork(stream_, 0, nullptr, nullptr));
     }
 
     void stop() noexcept override {
         if (!stream_) return;
         // Callbacks run under the lock, so once it is held none is inside the buffer.
         LoopLock lock(connection_->loop());
-        running_ = false;
-        // A corked stream moves no data, so the main loop's thread sleeps until the next start.
-        if (!lost()) cork();
+        release();
     }
 
-    bool lost() const noexcept override { return failed_.load(std::memory_order_acquire); }
-    std::string lossReason() const override { return lost() ? reason_ : std::string(); }
+    void setLive(bool live) noexcept override {
+        live_.store(live, std::memory_order_relaxed);
+        if (!stream_) return;
+        LoopLock lock(connection_->loop());
+        const pa_buffer_attr attr = playbackAttr();
+        Connection::send(pa_stream_set_buffer_attr(stream_, &attr, nullptr, nullptr));
+    }
+
+    bool lost() const noexcept override {
+        if (failed_.load(std::memory_order_acquire) || stalled_.load(std::memory_order_acquire)) return true;
+        const int64_t last = lastData_.load(std::memory_order_acquire);
+        if (last == 0 || steadyMicroseconds() - last < kCaptureStallMicroseconds) return false;
+        if (!stalled_.exchange(true)) connection_->markUnanswered();
+        return true;
+    }
+    std::string lossReason() const override {
+        if (failed_.load(std::memory_order_acquire)) return reason_;
+        return lost() ? kNoAnswer : std::string();
+    }
 
 private:
-    // Under the lock: asks the server to cork the stream, without waiting for its answer.
-    void cork() noexcept {
-        if (pa_operation* operation = pa_stream_cork(stream_, 1, nullptr, nullptr))
-            pa_operation_unref(operation);
+    // Under the lock: makes the stream and waits, within the bound, until the server has it ready; raises
+    // kNoDriver with the reason otherwise.
+    void connect() {
+        if (connection_->failed()) runtime::raise(err::kNoDriver, kSource, connection_->reason());
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(buffer_->sampleRate()),
+                                  static_cast<uint8_t>(buffer_->channels())};
+        stream_ = pa_stream_new(connection_->context(), kClientName, &spec, nullptr);
+        if (!stream_) runtime::raise(err::kNoDriver, kSource, connection_->reason());
+        pa_stream_set_state_callback(stream_, &PulseStream::onState, this);
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.tlength = static_cast<uint32_t>(-1);
+        attr.prebuf = static_cast<uint32_t>(-1);
+        attr.minreq = static_cast<uint32_t>(-1);
+        attr.fragsize = static_cast<uint32_t>(-1);
+        // Latency adjusted so the server's own buffering follows these sizes. A record stream connects
+        // running: connected corked, it left its source at the latency it had (a sink's monitor with
+        // nothing else asking renders up to 2 s ahead), and its first block waited for that.
+        const bool capture = direction_ == Direction::Capture;
+        const auto flags =
+            static_cast<pa_stream_flags_t>((capture ? 0 : PA_STREAM_START_CORKED) | PA_STREAM_ADJUST_LATENCY);
+        const char* device = device_.c_str();
+        int connected = 0;
+        if (capture) {
+            attr.fragsize = blockBytes_ * kCaptureFragmentBlocks;
+            pa_stream_set_read_callback(stream_, &PulseStream::onRead, this);
+            connected = pa_stream_connect_record(stream_, device, &attr, flags);
+        } else {
+            attr = playbackAttr();
+            pa_stream_set_write_callback(stream_, &PulseStream::onWrite, this);
+            connected = pa_stream_connect_playback(stream_, device, &attr, flags, nullptr, nullptr);
+        }
+        const bool answered = connected == 0 && connection_->waitFor([&] {
+            const pa_stream_state_t state = pa_stream_get_state(stream_);
+            return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+        });
+        if (connected == 0 && pa_stream_get_state(stream_) == PA_STREAM_READY) return;
+        const std::string reason = connected == 0 && !answered ? kNoAnswer : connection_->reason();
+        release();
+        runtime::raise(err::kNoDriver, kSource, reason);
+    }
+
+    // The server's own request size (a quarter of the queue) is kept: a whole block would leave the sink
+    // no latency of its own (the server splits the queue less two requests between sink and stream), and
+    // it would then wake far more often. Live, the stream has no prebuffer: the server's position runs on
+    // through an underrun, as a sound card's does, and it plays silence and lets go of what comes too late
+    // instead of pausing and adding the pause to the delay for good. Not live, it pauses until a block has
+    // come, and every block is heard.
+    pa_buffer_attr playbackAttr() const noexcept {
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.tlength = blockBytes_ * kServerBlocks;
+        attr.prebuf = live_.load(std::memory_order_relaxed) ? 0 : blockBytes_;
+        attr.minreq = static_cast<uint32_t>(-1);
+        attr.fragsize = static_cast<uint32_t>(-1);
+        return attr;
     }
 
     // Under the lock.
     void release() noexcept {
         running_ = false;
+        lastData_.store(0, std::memory_order_release);
+        if (!stream_) return;
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_read_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
@@ -249,14 +328,13 @@ private:
         stream_ = nullptr;
     }
 
-    static void onSuccess(pa_stream*, int, void* connection) { Connection::signal(connection); }
-
     static void onState(pa_stream* stream, void* user) {
         auto* self = static_cast<PulseStream*>(user);
         const pa_stream_state_t state = pa_stream_get_state(stream);
         // Our own disconnect clears this callback first, so an end seen here is the server's.
-        if ((state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) && !self->lost()) {
+        if ((state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) && !self->failed_.load()) {
             self->running_ = false;
+            self->lastData_.store(0, std::memory_order_release);
             self->reason_ = self->connection_->reason();
             self->failed_.store(true, std::memory_order_release);
         }
@@ -270,9 +348,11 @@ private:
             size_t bytes = 0;
             if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
             // A hole in the stream (no data where bytes are counted) is heard as silence.
-            if (self->running_)
+            if (self->running_) {
                 self->buffer_->deviceCapture(static_cast<const int16_t*>(data),
                                              static_cast<int32_t>(bytes / self->frameBytes_));
+                self->lastData_.store(steadyMicroseconds(), std::memory_order_release);
+            }
             pa_stream_drop(stream);
         }
     }
@@ -281,21 +361,32 @@ private:
         static_cast<PulseStream*>(user)->fill(bytes);
     }
 
+    // The server asks for what it lacks of its queue; once it lacks all of it, the blocks it held have been
+    // played. While the queue still holds some, a block the UI thread has not handed over yet is waited
+    // for; once it has run dry, the live server plays on without us and silence keeps our place in its
+    // time, and one that is not waits for the next block.
     void fill(size_t bytes) noexcept {
         if (!running_) return;
+        if (bytes >= queueBytes_) buffer_->deviceQueueRanDry();
         while (bytes >= frameBytes_) {
+            // Not live, every block is waited for.
+            const bool dry = bytes >= queueBytes_ && buffer_->live();
             void* data = nullptr;
             size_t size = bytes;
             if (pa_stream_begin_write(stream_, &data, &size) < 0 || !data) return;
             size = std::min(size, bytes);
             size -= size % frameBytes_;
-            if (size == 0) {
+            const int32_t given = size == 0
+                                      ? 0
+                                      : buffer_->devicePlay(static_cast<int16_t*>(data),
+                                                            static_cast<int32_t>(size / frameBytes_), !dry);
+            if (given == 0) {
                 pa_stream_cancel_write(stream_);
                 return;
             }
-            buffer_->devicePlay(static_cast<int16_t*>(data), static_cast<int32_t>(size / frameBytes_));
-            if (pa_stream_write(stream_, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
-            bytes -= size;
+            const size_t written = static_cast<size_t>(given) * frameBytes_;
+            if (pa_stream_write(stream_, data, written, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+            bytes -= written;
         }
     }
 
@@ -304,11 +395,18 @@ private:
     Direction direction_;
     LoopingBuffer* buffer_ = nullptr;
     size_t frameBytes_ = sizeof(int16_t);
+    uint32_t blockBytes_ = 0;
+    uint32_t queueBytes_ = 0; // the playback queue the server granted
+    std::atomic<bool> live_{true};
     pa_stream* stream_ = nullptr;
     // Under the lock; the UI thread reads reason_ only once failed_ says it is written.
     bool running_ = false;
     std::string reason_;
     std::atomic<bool> failed_{false};
+    // The capture stream's last data, 0 while it does not run; a stall seen once stays lost until the
+    // next start.
+    std::atomic<int64_t> lastData_{0};
+    mutable std::atomic<bool> stalled_{false};
 };
 
 // What one listing gathers on the main loop's thread.

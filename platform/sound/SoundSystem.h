@@ -88,6 +88,13 @@ public:
     virtual int64_t lostBlocks() const noexcept { return 0; }
     // Why the device was lost, in the backend's words, once GetStatus says kStatusLost.
     virtual std::string lossReason() const { return {}; }
+    // Playback: a live buffer keeps the device's time, so what comes too late is let go and the delay
+    // never grows; one that is not keeps every block, and the device waits for a late one instead.
+    virtual void setLive(bool live) { (void)live; }
+    // Capture: how late the block read last came, in microseconds: the time since it would have ended had
+    // it come through on time (it waited on a server whose client did not run, or behind a stalled UI
+    // thread).
+    virtual int64_t lateMicroseconds() const noexcept { return 0; }
 };
 
 class PlaybackDevice {

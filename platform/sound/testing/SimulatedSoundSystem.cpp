@@ -28,6 +28,12 @@ struct SimulatedSoundSystem::Stream final : DeviceStream {
     void close() noexcept override {}
     void start() override {
         if (failed) runtime::raise(err::kGeneric, kSource, reason);
+        if (sys.startsToFail > 0) {
+            --sys.startsToFail;
+            failed = true;
+            reason = sys.startFailure;
+            return;
+        }
         running = true;
         startTick = sys.now_;
         framesDone = 0;
@@ -67,6 +73,9 @@ struct SimulatedSoundSystem::Stream final : DeviceStream {
     }
     void run(int64_t tick) {
         int64_t due = framesDueAt(tick) - framesDone;
+        // A capture that fell behind (the program was stopped) is handed over a period at a time, each as
+        // the UI thread gets to it, as a server's socket drains; playback asks for all it played at once.
+        if (dir == Direction::Capture) due = std::min<int64_t>(due, framesPerPeriod());
         const int32_t ch = buffer->channels();
         while (due > 0) {
             const auto n = static_cast<int32_t>(std::min<int64_t>(due, framesPerBlock));
@@ -234,11 +243,14 @@ void SimulatedSoundSystem::advance(int64_t ticks) {
     const int64_t target = now_ + std::max<int64_t>(ticks, 0);
     while (now_ < target) {
         int64_t next = target;
-        for (auto* s : streams_)
-            if (s->running) next = std::min(next, s->nextBlockEndTick());
-        for (const Timer& t : timers_)
-            next = std::min(next, t.due);
+        if (!programStopped) {
+            for (auto* s : streams_)
+                if (s->running) next = std::min(next, s->nextBlockEndTick());
+            for (const Timer& t : timers_)
+                next = std::min(next, t.due);
+        }
         now_ = std::max(next, now_ + 1);
+        if (programStopped) continue;
         // By index: delivery below may release devices, but running them does not.
         for (size_t i = 0; i < streams_.size(); ++i)
             if (streams_[i]->running) streams_[i]->run(now_);

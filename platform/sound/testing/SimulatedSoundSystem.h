@@ -45,6 +45,15 @@ public:
     bool stuckStatus = false;
     // While set, notifications wait in the rings until deliver() (the UI thread is busy).
     bool uiStalled = false;
+    // The whole program stops (as SIGSTOP stops it): neither its device threads nor its UI thread run, while
+    // the server's clock goes on. Once it goes on, the server hands over what it captured meanwhile a period
+    // at a time, one for each pass of the UI thread, and asks at once for what it played meanwhile, which
+    // was silence where it had nothing.
+    bool programStopped = false;
+    // So many of the next stream starts fail as a server does that answered the device's open but not
+    // the start: the stream reads as lost with this reason.
+    int32_t startsToFail = 0;
+    std::string startFailure = "the sound server did not answer";
 
     // The sound server goes away: running devices fail with the reason (their streams rest, as a real
     // backend's threads must), the device lists read empty and no stream opens until it comes back.
@@ -101,7 +110,7 @@ private:
     };
     void fireTimers();
 
-    NotificationHub hub_;
+    NotificationHub hub_{nullptr, [this] { return nowMicroseconds(); }};
     std::vector<Timer> timers_;
     bool serverGone_ = false;
     int64_t now_ = 0;

@@ -204,4 +204,79 @@ TEST_F(LoopingBufferTest, APlayedBlockWakesTheUiThreadOnlyWhenTheRingRunsLow) {
     EXPECT_EQ(playback.underrunBlocks(), 0);
 }
 
+// The device asks for blocks the ring cannot give (the UI thread is late): it plays silence. Live, each of
+// those blocks still ends where it would have, so the position keeps the device's time and nothing later
+// sounds later; otherwise (a file being played) the silence only stretches the time and every block to come
+// is heard.
+TEST_F(LoopingBufferTest, ABlockPlayedAsSilenceForWantOfOneEndsOnlyWhileLive) {
+    for (const bool live : {true, false}) {
+        SCOPED_TRACE(live);
+        sink.events.clear();
+        auto& playback = make(Direction::Playback, 1, 64); // four blocks of 8 frames; three handed over
+        const auto events = blockEnds(4, 16);
+        playback.SetNotificationPositions(events);
+        playback.setLive(live);
+        playback.WriteBuffer(0, 64, std::vector<int16_t>(32, 7));
+        playback.Start(kLooping);
+        std::vector<int16_t> out(5 * 8, -1);
+        playback.devicePlay(out.data(), 5 * 8);
+        EXPECT_EQ(std::vector<int16_t>(out.begin() + 24, out.end()), std::vector<int16_t>(16, 0));
+        EXPECT_EQ(playback.underrunBlocks(), 2);
+        hub.deliver();
+        std::vector<int32_t> ended{events[0].eventId, events[1].eventId, events[2].eventId};
+        if (live) ended.insert(ended.end(), {events[3].eventId, events[0].eventId});
+        EXPECT_EQ(sink.events, ended);
+    }
+}
+
+// A sound server queues what it is given ahead of what it plays. Those blocks are part of the buffer: the
+// blocks that fill the queue end nothing, a block ends as the server takes one more (it has played one),
+// and after a stall the blocks handed over while the server plays on are let go, so no more than the
+// buffer's blocks not being refilled ever wait to be played.
+TEST_F(LoopingBufferTest, ADeviceQueueIsPartOfTheBufferAndEndsBlocksAsItPlaysThem) {
+    auto& playback = make(Direction::Playback, 1, 64);
+    const auto events = blockEnds(4, 16);
+    playback.SetNotificationPositions(events);
+    for (int16_t block = 0; block < 4; ++block)
+        playback.WriteBuffer(16 * block, 16, std::vector<int16_t>(8, static_cast<int16_t>(block + 1)));
+    playback.Start(kLooping);
+    playback.setDeviceQueue(2);
+    std::vector<int16_t> out(8);
+    const auto take = [&] {
+        playback.devicePlay(out.data(), 8);
+        return out[0];
+    };
+
+    EXPECT_EQ(take(), 1);
+    EXPECT_EQ(take(), 2);
+    hub.deliver();
+    EXPECT_TRUE(sink.events.empty()) << "the blocks in the server's queue have not been played";
+    EXPECT_EQ(take(), 3);
+    hub.deliver();
+    EXPECT_EQ(sink.events, std::vector<int32_t>{events[0].eventId});
+
+    // The UI thread stalls while the server plays five blocks; it then hands over a block for each, but
+    // only one finds room beside the two the server holds.
+    for (int i = 0; i < 5; ++i)
+        take();
+    sink.events.clear();
+    hub.deliver();
+    EXPECT_EQ(sink.events.size(), 5u);
+    EXPECT_NE(take(), 0);
+    EXPECT_EQ(take(), 0) << "more than the buffer's blocks were kept";
+
+    // The server's queue runs dry: the two blocks it held have been played, and the next two it takes
+    // fill it again.
+    hub.deliver();
+    sink.events.clear();
+    playback.deviceQueueRanDry();
+    hub.deliver();
+    EXPECT_EQ(sink.events.size(), 2u);
+    sink.events.clear();
+    EXPECT_NE(take(), 0);
+    EXPECT_NE(take(), 0);
+    hub.deliver();
+    EXPECT_TRUE(sink.events.empty());
+}
+
 } // namespace
