@@ -74,8 +74,8 @@ TEST_F(CloseInHandler, EachKindOfCloseInsideAPumpingBlockWaitsForTheBlocksEnd) {
             if (asked) return;
             asked = true;
             c.ask(w);
-            toldWaiting = runtime::closeWaiting();
             QCoreApplication::processEvents();
+            toldWaiting = runtime::closeWaiting();
             releasedBeneath = receiver().Unloaded() || !receiver().Path || !w.Loaded();
         };
         sound.advance(kBlock);
