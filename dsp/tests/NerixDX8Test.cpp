@@ -126,6 +126,14 @@ protected:
         ASSERT_EQ(engine->StartSound(), 0);
     }
 
+    // Receiving, then the server goes away for long enough to be found lost.
+    void receiveThenLoseTheServer() {
+        startRunning();
+        sim.advance(10 * kBlock);
+        sim.loseServer("Connection terminated");
+        sim.advance(kSecond);
+    }
+
     // Samples heard from a tick on, with no drift and no restart of playback.
     std::span<const int16_t> heardFrom(int64_t tick, size_t count) const {
         const auto first = static_cast<size_t>(tick - sim.firstPlayTick);
@@ -584,10 +592,7 @@ TEST_F(SoundEngineTest, ALostServerIsToldOnceRetriedAtRestAndUsedAgainOnceItIsBa
 // but not the start: the devices fail again before a block comes. That is still the loss told of; one
 // after blocks came again is a new loss, and is told.
 TEST_F(SoundEngineTest, DevicesThatFailAgainBeforeTheirFirstBlockTellNothingMore) {
-    startRunning();
-    sim.advance(10 * kBlock);
-    sim.loseServer("Connection terminated");
-    sim.advance(kSecond);
+    receiveThenLoseTheServer();
     ASSERT_EQ(messages.size(), 1u);
 
     sim.restoreServer();
@@ -614,10 +619,7 @@ TEST_F(SoundEngineTest, StopOrReleaseWhileLostEndsTheRetriesAndTheNextStartOpens
     for (const bool release : {false, true}) {
         SCOPED_TRACE(release ? "ReleaseDevices" : "StopSound");
         sim.restoreServer();
-        startRunning();
-        sim.advance(10 * kBlock);
-        sim.loseServer("Connection terminated");
-        sim.advance(kSecond);
+        receiveThenLoseTheServer();
         ASSERT_TRUE(engine->DeviceLost());
         EXPECT_EQ(release ? engine->ReleaseDevices() : engine->StopSound(), 0);
         EXPECT_FALSE(engine->InAction());
@@ -676,10 +678,7 @@ TEST_F(SoundEngineTest, ARecordingIsGivenASilentBlockForEveryBlockTheLostDevices
 // After a loss the user was told of, Off and On look for the devices as the retries do: nothing more is
 // told, the receiver stays on while they are missing, and it is heard again once they are back.
 TEST_F(SoundEngineTest, OnAfterALossThatWasToldLooksForTheDevicesQuietlyAndStaysOn) {
-    startRunning();
-    sim.advance(10 * kBlock);
-    sim.loseServer("Connection terminated");
-    sim.advance(kSecond);
+    receiveThenLoseTheServer();
     ASSERT_EQ(messages.size(), 1u);
     ASSERT_EQ(engine->StopSound(), 0);
     EXPECT_TRUE(engine->Outage());
