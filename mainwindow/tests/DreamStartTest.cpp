@@ -15,8 +15,8 @@
 
 #include "mainwindow/DreamStart.h"
 #include "platform/process/ProgramLauncher.h"
-#include "platform/runtime/NestedLoops.h"
 #include "platform/profile/testing/TempFolder.h"
+#include "platform/runtime/NestedLoops.h"
 
 namespace {
 
