@@ -297,6 +297,15 @@ void NerixDX8::loseDevices(const std::string& reason) {
     // Last: the message box pumps the message loop, where the watch may already open the devices again.
     // Devices opened again by the retries that fail before a block came belong to the loss told already.
     if (reopened_) return;
+    if (reason == sound::kNoAnswerReason) {
+        untoldLoss_ = reason;
+        return;
+    }
+    tellLoss(reason);
+}
+
+void NerixDX8::tellLoss(std::string reason) {
+    untoldLoss_.clear();
     const bool gap = listener_ && listener_->keepsTime();
     runtime::MsgBox(kMsgDeviceLost + reason + kMsgDeviceLostEnd + (gap ? kMsgRecordingGap : ""),
                     runtime::mb::kOkOnly);
@@ -342,7 +351,10 @@ void NerixDX8::reopenDevices() {
     quietPreparation_ = true;
     const int32_t prepared = PrepareDevices();
     quietPreparation_ = false;
-    if (prepared != 0) return;
+    if (prepared != 0) {
+        if (!untoldLoss_.empty()) tellLoss(untoldLoss_);
+        return;
+    }
     // What was waiting in the ring belongs to the time before the loss.
     nerix_.ZeroIntegers(ring_.data(), static_cast<int32_t>(ring_.size()));
     // The gap runs on to the first block captured again.
@@ -353,6 +365,7 @@ void NerixDX8::reopenDevices() {
         InAction_ = true; // still on: the next retry tries again
         destroyObjects();
         Prepared_ = false;
+        if (!untoldLoss_.empty()) tellLoss(untoldLoss_);
         return;
     }
     lost_ = false;
@@ -484,6 +497,7 @@ bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::s
         captureBuffer_->ReadBuffer(entry.offset - captureBlockBytes_ + 1, captureBlockBytes_, scratch_);
         Capture(Channel1, Channel2);
         reopened_ = false;
+        untoldLoss_.clear();
         giveMissedBlocks(true);
         // Blocks the capture let go (too old, or no room) go by as well: their time is given as silence.
         const int64_t dropped = captureBuffer_->lostBlocks();

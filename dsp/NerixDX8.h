@@ -139,6 +139,7 @@ private:
     void watchDevices();
     void setWatch(bool on);
     void loseDevices(const std::string& reason);
+    void tellLoss(std::string reason);
     void reopenDevices();
     void openGap();
     void giveMissedBlocks(bool closing);
@@ -192,6 +193,9 @@ private:
     int64_t lastAttempt_ = 0;       // microseconds, the loss or the last retry
     bool outage_ = false;
     bool reopened_ = false; // opened again by the retries, and no block captured since
+    // A server that did not answer is told of once a retry has failed too: on a loaded machine it was
+    // often only late, and the retry finds it again. Empty when nothing waits to be told.
+    std::string untoldLoss_;
     // While lost, the blocks not captured are counted from the last one delivered.
     bool gapOpen_ = false;
     int64_t lastBlockAt_ = 0; // microseconds

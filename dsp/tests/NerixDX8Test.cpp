@@ -591,6 +591,34 @@ TEST_F(SoundEngineTest, ALostServerIsToldOnceRetriedAtRestAndUsedAgainOnceItIsBa
 // A server that comes back slowly (it was stopped, or the machine is loaded) may answer the retry's open
 // but not the start: the devices fail again before a block comes. That is still the loss told of; one
 // after blocks came again is a new loss, and is told.
+// A server that did not answer may only have been late, as a loaded machine's is: the loss is told once a
+// retry has failed too, and not at all when the retry finds the server and blocks come again.
+TEST_F(SoundEngineTest, AServerThatDidNotAnswerIsToldOnlyWhenTheRetryFailsToo) {
+    const int64_t retry = NerixDX8::kRetryMicroseconds * kSecond / 1'000'000;
+    for (const bool backForTheRetry : {true, false}) {
+        SCOPED_TRACE(backForTheRetry ? "back for the retry" : "still silent at the retry");
+        messages.clear();
+        startRunning();
+        sim.advance(10 * kBlock);
+        sim.loseServer(sound::kNoAnswerReason);
+        sim.advance(kBlock * 12); // half a second: the watch finds the loss
+        ASSERT_TRUE(engine->DeviceLost());
+        EXPECT_TRUE(messages.empty()) << "told before a retry failed";
+        if (backForTheRetry) sim.restoreServer();
+        sim.advance(retry + 8 * kBlock);
+        if (backForTheRetry) {
+            EXPECT_FALSE(engine->DeviceLost());
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find(sound::kNoAnswerReason), std::string::npos) << messages[0];
+            sim.advance(3 * retry);
+            EXPECT_EQ(messages.size(), 1u) << "told once";
+            sim.restoreServer();
+        }
+    }
+}
+
 TEST_F(SoundEngineTest, DevicesThatFailAgainBeforeTheirFirstBlockTellNothingMore) {
     receiveThenLoseTheServer();
     ASSERT_EQ(messages.size(), 1u);

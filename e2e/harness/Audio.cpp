@@ -3,10 +3,17 @@
 #include "e2e/harness/Audio.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <csignal>
 #include <numbers>
+#include <stdexcept>
 #include <thread>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -79,22 +86,54 @@ ToneSource::ToneSource(const fs::path& folder, const std::function<double(double
                        double amplitude, std::chrono::seconds length, std::chrono::milliseconds latency)
     : file_(folder / ("tone-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".raw")) {
     const size_t frames = static_cast<size_t>(length.count()) * kSampleRate;
-    std::vector<int16_t> data(frames * 2);
+    samples_.resize(frames * 2);
     const double scale = amplitude * 32767.0;
     for (size_t i = 0; i < frames; ++i) {
         const double phase = phaseAt(static_cast<double>(i) / kSampleRate);
-        data[2 * i] = static_cast<int16_t>(std::lround(scale * std::cos(phase)));
-        data[2 * i + 1] = static_cast<int16_t>(std::lround(scale * std::sin(phase)));
+        samples_[2 * i] = static_cast<int16_t>(std::lround(scale * std::cos(phase)));
+        samples_[2 * i + 1] = static_cast<int16_t>(std::lround(scale * std::sin(phase)));
     }
-    std::ofstream(file_, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size() * 2));
+    if (::mkfifo(file_.c_str(), 0600) != 0)
+        throw std::runtime_error("no FIFO for the tone at " + file_.string());
+    writer_ = std::thread([this] {
+        // A player that went makes the write fail instead of ending the test.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        const auto* bytes = reinterpret_cast<const char*>(samples_.data());
+        const size_t size = samples_.size() * sizeof(int16_t);
+        for (size_t at = 0; !stopping_.load();) {
+            const ssize_t n = ::write(fd, bytes + at, size - at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            at = (at + static_cast<size_t>(n)) % size;
+        }
+        ::close(fd);
+    });
     auto argv = pulseArguments("--playback", "rx", static_cast<int>(latency.count()));
-    player_ = std::make_unique<ChildProcess>(
-        "pacat", argv, process::testing::Redirects{.input = file_.string(), .error = "/dev/null"});
+    try {
+        player_ = std::make_unique<ChildProcess>(
+            "pacat", argv, process::testing::Redirects{.input = file_.string(), .error = "/dev/null"});
+    } catch (...) {
+        endWriter();
+        throw;
+    }
 }
 
 ToneSource::~ToneSource() {
-    stop(*player_);
+    if (player_) stop(*player_);
+    endWriter();
+}
+
+void ToneSource::endWriter() {
+    stopping_.store(true);
+    // A writer still waiting for its reader is let through; with no reader left, its next write fails.
+    if (const int reader = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); reader >= 0)
+        ::close(reader);
+    writer_.join();
     std::error_code ignored;
     fs::remove(file_, ignored);
 }

@@ -2,12 +2,14 @@
 // sink "rx", and what the program plays to "out", recorded from that sink's monitor and measured.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/harness/Servers.h"
@@ -22,8 +24,9 @@ struct FmStation {
 };
 
 // Plays a complex tone into "rx" until destroyed: left I = cos, right Q = sin, so a positive offset lies
-// above the centre in the sense the left channel leads. Nothing plays when the offset is silent(). The
-// player asks the sound server for the latency given (a long one costs the server less).
+// above the centre in the sense the left channel leads. The tone repeats after length, which whole-hertz
+// tones do without a seam; a test that runs long on a loaded machine keeps its station. The player asks
+// the sound server for the latency given (a long one costs the server less).
 class ToneSource {
 public:
     ToneSource(const std::filesystem::path& folder, double offsetHz, double amplitude = 0.25,
@@ -40,7 +43,12 @@ private:
     ToneSource(const std::filesystem::path& folder, const std::function<double(double t)>& phase,
                double amplitude, std::chrono::seconds length, std::chrono::milliseconds latency);
 
-    std::filesystem::path file_;
+    void endWriter();
+
+    std::filesystem::path file_; // a FIFO the writer fills over and over
+    std::vector<int16_t> samples_;
+    std::atomic<bool> stopping_{false};
+    std::thread writer_;
     std::unique_ptr<ChildProcess> player_;
 };
 

@@ -29,7 +29,7 @@ constexpr uint32_t kCaptureFragmentBlocks = 1;
 constexpr pa_usec_t kServerWaitMicroseconds = 500'000;
 // A capture stream that brings nothing for this long while it runs has a server that stopped answering.
 constexpr int64_t kCaptureStallMicroseconds = 1'500'000;
-constexpr const char* kNoAnswer = "the sound server did not answer";
+constexpr const char* kNoAnswer = kNoAnswerReason;
 
 // Holds the main loop's lock, which every callback on its thread runs under.
 class LoopLock {

@@ -33,6 +33,8 @@ inline constexpr int32_t kStatusRunning = 1; // buffer status while it runs
 // Buffer status once its device failed (a sound server that went away): it plays and records no more,
 // and only buffers made anew reach the device again.
 inline constexpr int32_t kStatusLost = 2;
+// The loss reason of a server that stopped answering, which a loaded machine's may only be slow to do.
+inline constexpr const char* kNoAnswerReason = "the sound server did not answer";
 inline constexpr int32_t kPriorityLevel = 2; // cooperative level
 inline constexpr int32_t kVolumeMin = -10000;
 inline constexpr int32_t kVolumeMax = 0;

@@ -53,7 +53,7 @@ public:
     // So many of the next stream starts fail as a server does that answered the device's open but not
     // the start: the stream reads as lost with this reason.
     int32_t startsToFail = 0;
-    std::string startFailure = "the sound server did not answer";
+    std::string startFailure = kNoAnswerReason;
 
     // The sound server goes away: running devices fail with the reason (their streams rest, as a real
     // backend's threads must), the device lists read empty and no stream opens until it comes back.
