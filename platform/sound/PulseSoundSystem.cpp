@@ -27,7 +27,9 @@ constexpr uint32_t kCaptureFragmentBlocks = 1;
 // Every wait on the server is bounded, so a server that does not answer holds the UI thread no longer
 // than this; one that did not answer in time is not waited for again until it answers a probe.
 constexpr pa_usec_t kServerWaitMicroseconds = 500'000;
-// A capture stream that brings nothing for this long while it runs has a server that stopped answering.
+// A capture stream that brings nothing for this long while it runs asks the server whether it is there;
+// one that has not answered within kServerWaitMicroseconds stopped answering. A server that answers was
+// only late, or this program was stopped, as a loaded machine does to both.
 constexpr int64_t kCaptureStallMicroseconds = 1'500'000;
 constexpr const char* kNoAnswer = kNoAnswerReason;
 
@@ -72,6 +74,12 @@ public:
     // A server seen not to answer (a stream that brings nothing): no wait is spent on it until it
     // answers a probe. Safe from any thread.
     void markUnanswered() noexcept { answering_.store(false, std::memory_order_release); }
+    // Asks the server, from outside the lock, whether it is there; lastAnswer() moves when it answers.
+    void ask() noexcept {
+        LoopLock lock(loop_);
+        probe();
+    }
+    int64_t lastAnswer() const noexcept { return lastAnswer_.load(std::memory_order_acquire); }
 
     // The rest need the lock.
     bool failed() const { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)); }
@@ -158,6 +166,7 @@ private:
             auto* self = static_cast<Connection*>(user);
             self->probing_ = false;
             self->answering_.store(true, std::memory_order_release);
+            self->lastAnswer_.store(steadyMicroseconds(), std::memory_order_release);
             signal(user);
         };
         if (pa_operation* operation = pa_context_get_server_info(context_, answered, this)) {
@@ -171,6 +180,7 @@ private:
     bool late_ = false;    // under the lock
     bool probing_ = false; // under the lock
     std::atomic<bool> answering_{true};
+    std::atomic<int64_t> lastAnswer_{0};
 };
 
 // One direction's stream on the server. The stream exists only between start and stop: a stopped buffer
@@ -205,6 +215,7 @@ public:
         release();
         failed_.store(false);
         stalled_.store(false);
+        askedAt_.store(0);
         const bool capture = direction_ == Direction::Capture;
         // A record stream brings blocks as soon as it is connected.
         running_ = capture;
@@ -246,7 +257,25 @@ public:
     bool lost() const noexcept override {
         if (failed_.load(std::memory_order_acquire) || stalled_.load(std::memory_order_acquire)) return true;
         const int64_t last = lastData_.load(std::memory_order_acquire);
-        if (last == 0 || steadyMicroseconds() - last < kCaptureStallMicroseconds) return false;
+        const int64_t now = steadyMicroseconds();
+        if (last == 0 || now - last < kCaptureStallMicroseconds) {
+            askedAt_.store(0, std::memory_order_relaxed);
+            return false;
+        }
+        const int64_t asked = askedAt_.load(std::memory_order_relaxed);
+        if (asked == 0) {
+            askedAt_.store(now, std::memory_order_relaxed);
+            connection_->ask();
+            return false;
+        }
+        if (connection_->lastAnswer() >= asked) {
+            // The server is there: the silence starts over.
+            int64_t silentSince = last;
+            lastData_.compare_exchange_strong(silentSince, now, std::memory_order_acq_rel);
+            askedAt_.store(0, std::memory_order_relaxed);
+            return false;
+        }
+        if (now - asked < static_cast<int64_t>(kServerWaitMicroseconds)) return false;
         if (!stalled_.exchange(true)) connection_->markUnanswered();
         return true;
     }
@@ -405,8 +434,10 @@ private:
     std::atomic<bool> failed_{false};
     // The capture stream's last data, 0 while it does not run; a stall seen once stays lost until the
     // next start.
-    std::atomic<int64_t> lastData_{0};
+    mutable std::atomic<int64_t> lastData_{0};
     mutable std::atomic<bool> stalled_{false};
+    // When the UI thread asked the server about a silent capture stream; 0 while none is asked.
+    mutable std::atomic<int64_t> askedAt_{0};
 };
 
 // What one listing gathers on the main loop's thread.
