@@ -320,8 +320,12 @@ TEST_F(Record, ARecordingAcrossASoundServerRestartKeepsItsTimeAndTheUserIsToldOf
     auto station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(kStationHz));
     click(design::presetButton(0, kElektorPanel));
     ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
+    // Where the program took each click lies between the click and the window's next answer: on a loaded
+    // machine that span, not the click alone, is Record to Stop.
     clickRecorder(transport::kRecord);
-    const auto recordAt = Clock::now();
+    const auto recordSent = Clock::now();
+    ASSERT_TRUE(screen().answerTime(*main_, kBound)) << "the window does not answer after Record";
+    const auto recordTaken = Clock::now();
     std::this_thread::sleep_for(kStretch);
 
     station.reset();
@@ -343,8 +347,9 @@ TEST_F(Record, ARecordingAcrossASoundServerRestartKeepsItsTimeAndTheUserIsToldOf
     std::this_thread::sleep_for(kStretch);
     const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
     clickRecorder(transport::kStop);
-    const auto stopAt = Clock::now();
+    const auto stopSent = Clock::now();
     ASSERT_TRUE(waitForTraceCount(sandbox_, kPowerClickEnd, powerClicks + 1));
+    const auto stopTaken = Clock::now();
     station.reset();
 
     const fs::path saved = sandbox_.root() / "files" / "gap.wav";
@@ -355,9 +360,13 @@ TEST_F(Record, ARecordingAcrossASoundServerRestartKeepsItsTimeAndTheUserIsToldOf
     while (wavSamples(saved) <= 0 && Clock::now() < bound)
         std::this_thread::sleep_for(20ms);
     const int64_t samples = wavSamples(saved);
-    const double between = std::chrono::duration<double>(stopAt - recordAt).count();
-    EXPECT_NEAR(static_cast<double>(samples) / kRecordRate, between, kBlockSeconds)
-        << samples << " samples recorded in " << between << " s from Record to Stop";
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    const double shortest = seconds(stopSent - recordTaken), longest = seconds(stopTaken - recordSent);
+    const double recorded = static_cast<double>(samples) / kRecordRate;
+    EXPECT_GE(recorded, shortest - kBlockSeconds)
+        << samples << " samples recorded in " << shortest << " to " << longest << " s from Record to Stop";
+    EXPECT_LE(recorded, longest + kBlockSeconds)
+        << samples << " samples recorded in " << shortest << " to " << longest << " s from Record to Stop";
 
     const std::string bytes = readFile(saved);
     const size_t dataEnd = 44 + static_cast<size_t>(samples) * (kRecordBits / 8);
