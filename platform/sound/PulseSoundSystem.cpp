@@ -31,7 +31,6 @@ constexpr pa_usec_t kServerWaitMicroseconds = 500'000;
 // one that has not answered within kServerWaitMicroseconds stopped answering. A server that answers was
 // only late, or this program was stopped, as a loaded machine does to both.
 constexpr int64_t kCaptureStallMicroseconds = 1'500'000;
-constexpr const char* kNoAnswer = kNoAnswerReason;
 
 // Holds the main loop's lock, which every callback on its thread runs under.
 class LoopLock {
@@ -155,7 +154,7 @@ private:
             const pa_context_state_t state = pa_context_get_state(context_);
             return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
         });
-        if (!answered) runtime::raise(err::kNoDriver, kSource, kNoAnswer);
+        if (!answered) runtime::raise(err::kNoDriver, kSource, kNoAnswerReason);
         if (failed()) runtime::raise(err::kNoDriver, kSource, reason());
     }
 
@@ -281,7 +280,7 @@ public:
     }
     std::string lossReason() const override {
         if (failed_.load(std::memory_order_acquire)) return reason_;
-        return lost() ? kNoAnswer : std::string();
+        return lost() ? kNoAnswerReason : std::string();
     }
 
 private:
@@ -322,7 +321,7 @@ private:
             return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
         });
         if (connected == 0 && pa_stream_get_state(stream_) == PA_STREAM_READY) return;
-        const std::string reason = connected == 0 && !answered ? kNoAnswer : connection_->reason();
+        const std::string reason = connected == 0 && !answered ? kNoAnswerReason : connection_->reason();
         release();
         runtime::raise(err::kNoDriver, kSource, reason);
     }
