@@ -124,9 +124,7 @@ TEST_F(Start, AFixedLoModelsSpectrumStartsOnItsLo) {
     auto program = start();
     ASSERT_TRUE(main_);
     ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
-    const ui::PixelRect r = spectrumPlace();
-    const double expected =
-        r.X + static_cast<double>(kSubBandHz - (kSoftRockLoHz - 24'000)) / 48'000 * r.Width;
+    const double expected = columnOnLoView(kSubBandHz, kSoftRockLoHz);
     // The view moves onto the LO at the tuning timer's tick after the load.
     std::optional<int> marker;
     for (const auto bound = std::chrono::steady_clock::now() + kBound;

@@ -145,21 +145,29 @@ protected:
         o.readout = readoutOf(*shown);
         EXPECT_EQ(o.readout, o.expected) << name << ": the readout";
 
+        // The display draws a tuning at its next frame, which comes late on a loaded machine, most of all
+        // while Off: a click on the marker of the frame before would tune back to where it stood.
+        const double markerAt = columnOnLoView(hz, kSoftRockLoHz);
+        const auto markerAtReadout = [&](const Picture& p) {
+            const std::optional<int> m = markerColumn(p);
+            return m && std::abs(*m - markerAt) <= 2;
+        };
         if (powerOn) {
             o.wanted = hear(servers_->folder(), stationHz(hz, sideband, kAudioHz),
-                            [&] { shown = photograph(*main_, picture); });
+                            [&] { shown = photographWhen(*main_, picture, markerAtReadout); });
             o.mirror = hear(servers_->folder(), stationHz(hz, sideband, -kAudioHz));
             EXPECT_NEAR(o.wanted->tone.hz, kAudioHz, kToneToleranceHz) << name << ": the station's tone";
             EXPECT_GT(o.wanted->audioDb, kHeardDb) << name << ": the station is not heard";
             EXPECT_GE(o.wanted->audioDb - o.mirror->audioDb, kRejectionDb)
                 << name << ": the other sideband is not rejected";
         } else {
-            shown = photograph(*main_, picture);
+            shown = photographWhen(*main_, picture, markerAtReadout);
         }
 
         o.marker = markerColumn(*shown);
         EXPECT_TRUE(o.marker) << name << ": no tuning marker";
         if (!o.marker) return o;
+        EXPECT_NEAR(*o.marker, markerAt, 2) << name << ": the marker is not at the readout's frequency";
         if (powerOn) {
             // The station lies a tone's width from the carrier, on its sideband's side; the axis rises to
             // the right.

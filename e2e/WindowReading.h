@@ -85,6 +85,12 @@ inline ui::PixelRect spectrumPlace() {
         .pixels();
 }
 
+// The column where a fixed-LO model's spectrum, which spans the 48 kHz capture centred on its LO, draws hz.
+inline double columnOnLoView(int64_t hz, int64_t loHz) {
+    const ui::PixelRect r = spectrumPlace();
+    return r.X + static_cast<double>(hz - (loHz - 24'000)) / 48'000 * r.Width;
+}
+
 // The tuning marker: the column of the spectrum's picture with most pixels of its yellow (0x00C0C0 as the
 // receiver writes colours, blue last; the pass band's box, ORed over it, may lighten it), none when no
 // column has a line's worth.
