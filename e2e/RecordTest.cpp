@@ -47,8 +47,8 @@ constexpr auto kStretch = 1300ms;
 // The recorder's format, as its settings stand by default: 48 kHz, one channel, 16 bits.
 constexpr int kRecordRate = 48000, kRecordChannels = 1, kRecordBits = 16;
 // The file holds every 2048-sample block captured between Record and Stop. Up to 16 captured blocks
-// (0.68 s) may wait for the program to take them, and the clicks take a moment to be handled: the file
-// holds the time between the clicks to within a second.
+// (0.68 s) may wait for the program to take them: the file holds the time from Record to Stop, each taken
+// between its click and the program's answer to it, to within a second.
 constexpr int64_t kBlock = 2048;
 constexpr double kLengthToleranceS = 1.0;
 
@@ -118,6 +118,28 @@ protected:
     bool waitForDialog(const std::string& line) {
         return waitForLine(sandbox_.root() / "dialogs", line, kBound);
     }
+    // What "out" carries from just before Play is clicked until well past the recording's length: on a
+    // loaded machine the playback may start seconds after the click. From here to the test's end the
+    // antenna is silent and the loudspeaker listened to, as sound cards run: the harness's sinks, with no
+    // client playing into one or listening to the other, would run seconds ahead of the clock, and the
+    // capture's blocks pace the playback to its end.
+    Sound listenToPlay(double recordedSeconds) {
+        silence_.emplace(servers_->folder(), 0, 0.0);
+        speaker_.emplace("out");
+        Sound heard;
+        std::thread listen([&] {
+            heard = recordSink(servers_->folder(), "out",
+                               std::chrono::milliseconds(static_cast<int64_t>(recordedSeconds * 1000)) + 10s);
+        });
+        std::this_thread::sleep_for(500ms);
+        clickRecorder(transport::kPlay);
+        listen.join();
+        return heard;
+    }
+
+private:
+    std::optional<ToneSource> silence_;
+    std::optional<SinkListener> speaker_;
 };
 
 TEST_F(Record, ARecordingWithOneStepSavesWithItsLogAndPlaysBothTonesBackInOrder) {
@@ -129,29 +151,33 @@ TEST_F(Record, ARecordingWithOneStepSavesWithItsLogAndPlaysBothTonesBackInOrder)
     ASSERT_TRUE(program);
 
     using Clock = std::chrono::steady_clock;
-    Clock::time_point recordAt, stopAt;
+    Clock::time_point recordSent, recordTaken, stopSent, stopTaken;
     {
         ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
         click(design::presetButton(0, kElektorPanel));
         ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
 
+        // Each tone's stretch is timed from the program's answer, not from the input: a loaded machine
+        // takes a click or a notch a while after it was sent.
         clickRecorder(transport::kRecord);
-        recordAt = Clock::now();
+        recordSent = Clock::now();
+        ASSERT_TRUE(screen().answerTime(*main_, kBound)) << "the window does not answer after Record";
+        recordTaken = Clock::now();
         std::this_thread::sleep_for(kStretch);
         // The digit clicked sets the step; one notch of the wheel is one step up.
         const auto digit = design::readoutDigit(frontpanel::design::kDigit100Hz);
         click(digit);
         wheelControl(screen(), *main_, digit, 1);
-        const auto steppedAt = Clock::now();
-        // The recorder takes the blocks before the output's latency: once the new tone is heard, most of
-        // its stretch is already recorded.
+        // The recorder takes the blocks before the output's latency: once the new tone is heard, it is
+        // being recorded.
         EXPECT_TRUE(waitForTone(servers_->folder(), kSteppedAudioHz)) << "the step did not tune";
-        std::this_thread::sleep_until(steppedAt + kStretch);
+        std::this_thread::sleep_for(kStretch);
         const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
         clickRecorder(transport::kStop);
-        stopAt = Clock::now();
+        stopSent = Clock::now();
         // Stop switches the receiver off; the panel takes no click until it has.
         ASSERT_TRUE(waitForTraceCount(sandbox_, kPowerClickEnd, powerClicks + 1));
+        stopTaken = Clock::now();
     }
     EXPECT_TRUE(waitForSilence(servers_->folder())) << "the receiver still plays after Stop";
 
@@ -179,8 +205,12 @@ TEST_F(Record, ARecordingWithOneStepSavesWithItsLogAndPlaysBothTonesBackInOrder)
     EXPECT_EQ(soxi("-b", saved), std::to_string(kRecordBits));
     const int64_t samples = std::stoll(soxi("-s", saved));
     const double seconds = static_cast<double>(samples) / kRecordRate;
-    const double between = std::chrono::duration<double>(stopAt - recordAt).count();
-    EXPECT_NEAR(seconds, between, kLengthToleranceS);
+    const auto span = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    const double shortest = span(stopSent - recordTaken), longest = span(stopTaken - recordSent);
+    EXPECT_GE(seconds, shortest - kLengthToleranceS)
+        << shortest << " to " << longest << " s from Record to Stop";
+    EXPECT_LE(seconds, longest + kLengthToleranceS)
+        << shortest << " to " << longest << " s from Record to Stop";
     EXPECT_EQ(samples % kBlock, 0) << "a block was cut";
 
     // The log follows the samples: a marker, then the entries.
@@ -196,9 +226,7 @@ TEST_F(Record, ARecordingWithOneStepSavesWithItsLogAndPlaysBothTonesBackInOrder)
     photograph(*main_, "record_loaded");
 
     // The antenna is silent now: what "out" carries is the file.
-    clickRecorder(transport::kPlay);
-    const Sound heard = recordSink(servers_->folder(), "out",
-                                   std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)) + 2000ms);
+    const Sound heard = listenToPlay(seconds);
     constexpr double kWindow = 0.25, kHop = 0.125;
     std::vector<double> first, second; // the times each tone is heard
     for (double t = 0; t + kWindow <= heard.seconds(); t += kHop) {
@@ -277,21 +305,8 @@ TEST_F(Record, APlayedRecordingIsHeardWhole) {
     clickRecorder(transport::kLoad);
     ASSERT_TRUE(waitForDialog("Select Filename\tfile open\t" + saved.string()));
 
-    // The antenna silent and the loudspeaker listened to, as sound cards run: the harness's sinks,
-    // with no client playing into one or listening to the other, would run seconds ahead of the clock.
-    ToneSource silence(servers_->folder(), 0, 0.0);
-    SinkListener speaker("out");
-    // Listened to well past the recording's length: on a loaded machine the playback may start seconds
-    // after the click.
-    Sound heard;
-    std::thread listen([&] {
-        heard = recordSink(servers_->folder(), "out",
-                           std::chrono::milliseconds(static_cast<int64_t>(recorded * 1000)) + 10s);
-    });
-    std::this_thread::sleep_for(500ms);
     const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
-    clickRecorder(transport::kPlay);
-    listen.join();
+    const Sound heard = listenToPlay(recorded);
     // The end of the file switches the receiver off through Stop.
     EXPECT_TRUE(waitForTraceCount(sandbox_, kPowerClickEnd, powerClicks + 2)) << "the playback never ended";
 
