@@ -42,14 +42,20 @@ protected:
         screen().click(w, r.centreX(), r.centreY(), button);
     }
 
-    // Waits within the bound for a popup of the size; the topmost such.
-    std::optional<WindowOnScreen> waitForPopup(int width, int height) {
+    // A pop-up of the size, where it stands once a picture of it shows what the test waits for: a pop-up
+    // may be shown, then moved, and a loaded machine moves and paints it a while later. The last one of
+    // the size after the bound, nothing when none came.
+    template <class Shows> std::optional<WindowOnScreen> waitForPopup(int width, int height, Shows shows) {
         const auto deadline = std::chrono::steady_clock::now() + kBound;
+        std::optional<WindowOnScreen> last;
         for (;;) {
             const auto popups = screen().popups();
-            for (auto w = popups.rbegin(); w != popups.rend(); ++w)
-                if (w->width == width && w->height == height) return *w;
-            if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+            for (auto w = popups.rbegin(); w != popups.rend(); ++w) {
+                if (w->width != width || w->height != height) continue;
+                if (shows(screen().capture(*w))) return *w;
+                last = *w;
+            }
+            if (std::chrono::steady_clock::now() > deadline) return last;
             std::this_thread::sleep_for(10ms);
         }
     }
@@ -180,20 +186,20 @@ TEST_F(Windows, ThePresetDialogsThePresetPopUpAndTheTrackListArePhotographed) {
     photographDialog("NerixSDR - Edit Preset " + std::to_string(kPreset), "preset-edit",
                      ui::DesignPath(fd::presetDialogCancel).pixels());
 
-    // Ctrl over the preset, which has the focus once clicked, turns the pop-up on; the pointer over it
-    // fills it.
+    // Ctrl over the preset, which has the focus once clicked, turns the pop-up on where it last stood; the
+    // pointer over the preset places it beside the pointer and fills it.
     click(*main_, preset);
     screen().key(keysym::kControlL);
     screen().move(*main_, preset.centreX() + 2, preset.centreY() + 1);
-    const auto popup =
-        waitForPopup(ui::designPixels(fd::kPresetDescWidth), ui::designPixels(fd::kPresetDescHeight));
-    ASSERT_TRUE(popup);
     // The pop-up is pale yellow (0x00C0FFFF) under its two lines of text, once it is painted.
     const auto mostlyPaleYellow = [](const Picture& p) {
         return 2 * static_cast<size_t>(std::count(p.pixels.begin(), p.pixels.end(), 0xFFFFC0u)) >=
                p.pixels.size();
     };
-    const Picture popupPicture = photographWhen(*popup, "preset-popup", mostlyPaleYellow);
+    const auto popup = waitForPopup(ui::designPixels(fd::kPresetDescWidth),
+                                    ui::designPixels(fd::kPresetDescHeight), mostlyPaleYellow);
+    ASSERT_TRUE(popup);
+    const Picture popupPicture = photograph(*popup, "preset-popup");
     EXPECT_EQ(popupPicture.width, popup->width);
     EXPECT_EQ(popupPicture.height, popup->height);
     EXPECT_TRUE(mostlyPaleYellow(popupPicture)) << "preset-popup.png does not show the pop-up";
