@@ -588,9 +588,6 @@ TEST_F(SoundEngineTest, ALostServerIsToldOnceRetriedAtRestAndUsedAgainOnceItIsBa
     EXPECT_NE(std::find(log.begin(), log.end(), "NerixDX8: sound devices opened again"), log.end());
 }
 
-// A server that comes back slowly (it was stopped, or the machine is loaded) may answer the retry's open
-// but not the start: the devices fail again before a block comes. That is still the loss told of; one
-// after blocks came again is a new loss, and is told.
 // A server that did not answer may only have been late, as a loaded machine's is: the loss is told once a
 // retry has failed too, and not at all when the retry finds the server and blocks come again.
 TEST_F(SoundEngineTest, AServerThatDidNotAnswerIsToldOnlyWhenTheRetryFailsToo) {
@@ -619,6 +616,9 @@ TEST_F(SoundEngineTest, AServerThatDidNotAnswerIsToldOnlyWhenTheRetryFailsToo) {
     }
 }
 
+// A server that comes back slowly (it was stopped, or the machine is loaded) may answer the retry's open
+// but not the start: the devices fail again before a block comes. That is still the loss told of; one
+// after blocks came again is a new loss, and is told.
 TEST_F(SoundEngineTest, DevicesThatFailAgainBeforeTheirFirstBlockTellNothingMore) {
     receiveThenLoseTheServer();
     ASSERT_EQ(messages.size(), 1u);
