@@ -157,6 +157,7 @@ int32_t NerixDX8::CreateDevices() {
     primaryBuffer_ = playbackDevice_->CreateSoundBuffer(primaryDesc_);
     runtime::DoEvents();
     playbackBuffer_ = playbackDevice_->CreateSoundBuffer(playbackDesc_);
+    playbackBuffer_->setAheadBlocks(designDelay());
     if (everyBlock_) playbackBuffer_->setLive(false);
     runtime::DoEvents();
     captureBuffer_ = captureDevice_->CreateCaptureBuffer(captureDesc_);
@@ -185,6 +186,7 @@ void NerixDX8::CreateNotifications() {
 }
 
 void NerixDX8::destroyObjects() noexcept {
+    playing_ = false;
     for (auto* list : {&captureNotify_, &playbackNotify_}) {
         for (auto& entry : *list) {
             runtime::DoEvents();
@@ -244,7 +246,8 @@ int32_t NerixDX8::startCapture() {
     reopened_ = false;
     lastBlockAt_ = system_.nowMicroseconds();
     InAction_ = true;
-    OutDelay_ = Inp2OutpBufferRatio_ * NoBlocksInBuffer_ - 1;
+    playing_ = false;
+    OutDelay_ = designDelay();
     if (playbackBuffer_) silencePlayback();
     try {
         captureBuffer_->Start(sound::kLooping);
@@ -397,6 +400,7 @@ int32_t NerixDX8::StopSound() {
     }
     if (!Prepared_ || !InAction_) return 0;
     setWatch(false);
+    playing_ = false;
     runtime::resumeNext([&] { captureBuffer_->Stop(); });
     runtime::resumeNext([&] { playbackBuffer_->Stop(); });
     // One deadline for both buffers: a device that never reports stopped must not hang the UI thread.
@@ -420,16 +424,34 @@ std::span<int16_t> NerixDX8::ringSlice(int32_t offset, int32_t count) {
     return std::span(ring_).subspan(static_cast<size_t>(offset), static_cast<size_t>(count));
 }
 
+// The ring's indices crossed: the capture's clock and the playback's drift apart, or a stall let blocks
+// go. Playback goes on: the blocks were handed to it as they were made, and it keeps its own depth, so a
+// stop and a new start would only add a gap.
 void NerixDX8::resetRing() {
     ++ringResets_;
     OutBufferWritePtr_ = 0;
     OutBufferReadPtr_ = 0;
     OutBufferWritePtrWrap_ = false;
     queued_ = 0;
-    OutDelay_ = Inp2OutpBufferRatio_ * NoBlocksInBuffer_ - 1;
-    if (!playbackBuffer_) return;
-    runtime::resumeNext([&] { playbackBuffer_->Stop(); });
-    silencePlayback();
+}
+
+// The blocks waiting in the ring go to the device at once, in turn, and every block made after them as it
+// is made: the delay they stand for is then a cushion the device has against a late UI thread.
+void NerixDX8::startPlayback() {
+    if (!playbackBuffer_) runtime::raise(runtime::err::kObjectNotSet, kSource);
+    playbackBuffer_->Start(sound::kLooping);
+    playing_ = true;
+    const int32_t slots = runtime::checkedDivide(ringUpper_, playbackBlockBytes_);
+    for (int32_t i = 0; i < queued_; ++i) {
+        const int32_t slot = (OutBufferReadPtr_ / playbackBlockBytes_ + i) % slots;
+        handAhead(ringSlice(slot * playbackBlockBytes_, playbackBlockBytes_ / 2),
+                  slotDueAt_[static_cast<size_t>(slot) % slotDueAt_.size()]);
+    }
+}
+
+void NerixDX8::handAhead(std::span<const int16_t> block, int64_t madeAt) {
+    const int64_t late = std::max<int64_t>(system_.nowMicroseconds() - madeAt, 0);
+    runtime::resumeNext([&] { playbackBuffer_->WriteAhead(block, late); });
 }
 
 void NerixDX8::silencePlayback() {
@@ -477,6 +499,9 @@ void NerixDX8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
         DebugTools::CopyWords(Channel1.data(), slot.data(), n);
     else
         nerix_.Dll().Interlace_16_2(Channel1.data(), Channel2.data(), slot.data(), n);
+    const int64_t made = inCapture_ ? blockDueAt_ : system_.nowMicroseconds();
+    slotDueAt_[static_cast<size_t>(OutBufferWritePtr_ / playbackBlockBytes_) % slotDueAt_.size()] = made;
+    if (playing_) handAhead(slot, made);
     OutBufferWritePtrWrap_ = false;
     OutBufferWritePtr_ += playbackBlockBytes_;
     if (OutBufferWritePtr_ >= ringUpper_) {
@@ -508,18 +533,21 @@ bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::s
         // While playback waits to start, a block that came late (it waited behind a stall) is shown and
         // recorded but not played, and the start waits for blocks that come on time: playback started on a
         // late block would keep its lateness in the delay for good.
-        const bool held =
-            !everyBlock_ && OutDelay_ > 0 && captureBuffer_->lateMicroseconds() > lateLimitMicroseconds();
+        const int64_t late = captureBuffer_->lateMicroseconds();
+        const bool held = !everyBlock_ && OutDelay_ > 0 && late > lateLimitMicroseconds();
         const bool outerHeld = outputHeld_;
+        const bool outerInCapture = inCapture_;
+        const int64_t outerDueAt = blockDueAt_;
         outputHeld_ = held;
+        inCapture_ = true;
+        blockDueAt_ = lastBlockAt_ - late;
         if (listener_) listener_->DataReady(Channel1, Channel2, SamplesPerEvent_);
         outputHeld_ = outerHeld;
+        inCapture_ = outerInCapture;
+        blockDueAt_ = outerDueAt;
         if (OutDelay_ > 0 && !held) {
             --OutDelay_;
-            if (OutDelay_ < 1) {
-                if (!playbackBuffer_) runtime::raise(runtime::err::kObjectNotSet, kSource);
-                playbackBuffer_->Start(sound::kLooping);
-            }
+            if (OutDelay_ < 1) startPlayback();
         }
         return true;
     }

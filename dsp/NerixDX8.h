@@ -6,6 +6,7 @@
 // by the blocks.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -149,6 +150,9 @@ private:
     void destroyObjects() noexcept;
     bool channelsValid();
     void silencePlayback();
+    void startPlayback();
+    void handAhead(std::span<const int16_t> block, int64_t madeAt);
+    int32_t designDelay() const noexcept { return Inp2OutpBufferRatio_ * NoBlocksInBuffer_ - 1; }
     void resetRing();
     void waitStopped(sound::SoundBuffer* buffer, int64_t start);
     std::span<int16_t> ringSlice(int32_t offset, int32_t count);
@@ -203,6 +207,11 @@ private:
     int64_t captureDropsSeen_ = 0;
     bool outputHeld_ = false; // the block being handled is not played
     bool everyBlock_ = false;
+    bool playing_ = false; // playback started: blocks go to the device as they are made
+    // While a capture block's handlers run: when that block ended, had it come on time (microseconds).
+    bool inCapture_ = false;
+    int64_t blockDueAt_ = 0;
+    std::array<int64_t, 8> slotDueAt_{}; // the same for the block in each ring slot
 
     std::vector<sound::DeviceEntry> playbackList_;
     std::vector<sound::DeviceEntry> captureList_;

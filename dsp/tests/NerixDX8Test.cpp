@@ -219,6 +219,39 @@ TEST_F(SoundEngineTest, AfterTheProgramWasStoppedTheDelayComesBackToItsDesign) {
     }
 }
 
+// The blocks the engine keeps ahead of the speaker go to the device as they are made, so a UI thread that
+// comes late to its notifications (it ran the chain of a long block, or was not scheduled) is not heard
+// while it is late by less than they last; beyond that the late blocks are silence, the delay stays the
+// design's, and the playback stream is the one made at the start throughout.
+TEST_F(SoundEngineTest, AUiThreadLateByLessThanTheBlocksKeptAheadIsNotHeard) {
+    constexpr int64_t kDesignFrames = 14336;
+    startRunning();
+    sim.advance(12 * kBlock);
+    ASSERT_EQ(delayNow(), kDesignFrames);
+    const auto stall = [&](int64_t ticks) {
+        const size_t from = sim.played.size();
+        sim.uiStalled = true;
+        sim.advance(ticks);
+        sim.uiStalled = false;
+        sim.deliver();
+        sim.advance(8 * kBlock);
+        const auto heard = std::span<const int16_t>(sim.played).subspan(from);
+        return std::count(heard.begin(), heard.end(), int16_t{0});
+    };
+    // A stall of five and a half blocks, again and again: not a sample is missed.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(stall(5 * kBlock + kBlock / 2), 0) << i;
+        EXPECT_EQ(delayNow(), kDesignFrames) << i;
+    }
+    // Ten blocks: the blocks kept ahead play, and what came too late is silence, a whole block at a time.
+    const int64_t silent = stall(10 * kBlock + kBlock / 2);
+    EXPECT_GT(silent, 0);
+    EXPECT_LE(silent, 5 * kBlock);
+    EXPECT_EQ(silent % kBlock, 0);
+    EXPECT_EQ(delayNow(), kDesignFrames);
+    EXPECT_EQ(sim.playbackStarts, 1);
+}
+
 TEST_F(SoundEngineTest, OutputFillsTheRingSlotBySlotAndWrapsAfterEightBlocks) {
     create();
     std::vector<int16_t> a(kBlock + 1);
@@ -371,6 +404,7 @@ TEST_P(SoundEngineDriftTest, ClockDriftMakesTheRingCrossAndAudioGoesOn) {
     // Long enough for either direction to gain the slack of the ring.
     sim.advance(int64_t{120} * 48000);
     EXPECT_GE(engine->RingResets(), 1);
+    EXPECT_EQ(sim.playbackStarts, 1) << "the ring starting over leaves the playback stream alone";
     // Still playing after the last reset: blocks keep coming out, and they are captured blocks.
     const size_t outs = handlers.outTicks.size();
     sim.advance(10 * kBlock);

@@ -435,6 +435,57 @@ TEST_P(PrivateSoundServer, AStoppedBufferIsNotifiedNoMoreAndStartsAgain) {
     EXPECT_TRUE(pumpUntil([&] { return s.sink.notifications >= notified + 8; }, std::chrono::seconds(60)));
 }
 
+// The program's streams on the server, by the client name its backend gives them.
+int streamsOnServer(const std::string& dir) {
+    const std::string text = serverStreams(dir);
+    int count = 0;
+    for (size_t at = text.find("application.name = \"NerixSDR\""); at != std::string::npos;
+         at = text.find("application.name = \"NerixSDR\"", at + 1))
+        ++count;
+    return count;
+}
+
+// Starts and stops while the server does not answer (a stopped server, or one on a machine too busy to run
+// it): the streams asked for meanwhile are made by the server once it goes on, and each one is ended then.
+TEST_P(PrivateSoundServer, StreamsAskedForWhileTheServerDidNotAnswerAreEndedOnceItDoes) {
+    if (!GetParam().endsStreamsWhenStopped) GTEST_SKIP() << "this backend keeps its streams while stopped";
+    auto system = GetParam().create();
+    Streams s;
+    ASSERT_NO_FATAL_FAILURE(openStreams(*system, s));
+    ASSERT_TRUE(pumpUntil([&] { return s.sink.notifications >= 8; }, std::chrono::seconds(60)));
+    ::kill(daemon_, SIGSTOP);
+    for (int round = 0; round < 3; ++round) {
+        for (sound::SoundBuffer* buffer : {s.capture.get(), s.playback.get()}) {
+            buffer->Stop();
+            buffer->Start(sound::kLooping);
+        }
+    }
+    for (sound::SoundBuffer* buffer : {s.capture.get(), s.playback.get()})
+        buffer->Stop();
+    ::kill(daemon_, SIGCONT);
+    int left = -1;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(60); Clock::now() < deadline;) {
+        if ((left = streamsOnServer(dir_)) == 0) break;
+        pumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(left, 0) << serverStreams(dir_);
+
+    // The server answers again: a start makes one stream in each direction, and they run.
+    const auto started = [&] {
+        for (sound::SoundBuffer* buffer : {s.capture.get(), s.playback.get()}) {
+            buffer->Stop();
+            buffer->Start(sound::kLooping);
+        }
+        const int notified = s.sink.notifications;
+        return pumpUntil([&] { return s.sink.notifications >= notified + 8; }, std::chrono::seconds(5));
+    };
+    bool running = false;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(60); !running && Clock::now() < deadline;)
+        running = started();
+    EXPECT_TRUE(running);
+    EXPECT_EQ(streamsOnServer(dir_), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PrivateSoundServer, ::testing::ValuesIn(kBackends),
                          [](const ::testing::TestParamInfo<Backend>& info) {
                              return std::string(info.param.name);

@@ -55,10 +55,10 @@ void LoopingBuffer::SetNotificationPositions(std::span<const NotifyPosition> pos
     for (const auto& p : positions)
         events_.push_back(p.eventId);
     blockSamples_ = blockBytes / 2;
-    // Playback hands the device every block but the one being refilled, so a block written at its
-    // notification still plays one buffer cycle later.
-    const int32_t capacity = direction_ == Direction::Capture ? ringBlocks_ : std::max(count - 1, 1);
+    // Playback's ring holds the buffer's own blocks and as many handed ahead as a capture ring holds.
+    const int32_t capacity = direction_ == Direction::Capture ? ringBlocks_ : count + ringBlocks_;
     ring_ = std::make_unique<BlockRing>(capacity, blockSamples_);
+    silence_.assign(static_cast<size_t>(blockSamples_), 0);
     dueAt_.assign(static_cast<size_t>(capacity), 0);
     cursor_ = 0;
     stream_->open(*this, framesPerBlock());
@@ -81,10 +81,11 @@ void LoopingBuffer::Start(int32_t) {
     taken_ = 0;
     consumedSeen_ = consumed_.load(std::memory_order_acquire);
     handed_.store(consumedSeen_, std::memory_order_release);
+    owed_.store(0);
     if (direction_ == Direction::Playback) {
         pushCursor_ = cursor_;
-        for (int32_t i = 0; i < ring_->capacity(); ++i)
-            pushBlock();
+        for (size_t i = 0; i < events_.size(); ++i)
+            pushMemoryBlock();
     }
     enabled_.store(true);
     try {
@@ -138,6 +139,60 @@ void LoopingBuffer::ReadBuffer(int32_t offset, int32_t bytes, std::span<int16_t>
 void LoopingBuffer::WriteBuffer(int32_t offset, int32_t bytes, std::span<const int16_t> source) {
     const int32_t first = checkedSampleRange(offset, bytes, source.size());
     std::copy_n(source.begin(), bytes / 2, memory_.begin() + first);
+}
+
+void LoopingBuffer::setAheadBlocks(int32_t blocks) {
+    if (direction_ != Direction::Playback || blocks < 0) runtime::raise(err::kInvalidCall, kSource);
+    aheadBlocks_ = blocks;
+}
+
+int32_t LoopingBuffer::depth() const noexcept {
+    return static_cast<int32_t>(events_.size()) + aheadBlocks_;
+}
+
+void LoopingBuffer::WriteAhead(std::span<const int16_t> block, int64_t lateMicroseconds) {
+    if (direction_ != Direction::Playback) runtime::raise(err::kInvalidCall, kSource);
+    if (block.size() < static_cast<size_t>(blockSamples_) || blockSamples_ == 0)
+        runtime::raise(runtime::err::kSubscriptOutOfRange, kSource);
+    if (!started_) return;
+    if (live()) {
+        // A block made more than half a block late is one the stall held up; its place may have been played
+        // as silence already. One made on time ends what is owed: blocks the capture let go never come.
+        const bool late = lateMicroseconds > blockEndMicroseconds(1) / 2;
+        if (!late) {
+            owed_.store(0, std::memory_order_relaxed);
+        } else {
+            int64_t owed = owed_.load(std::memory_order_relaxed);
+            while (owed > 0 && !owed_.compare_exchange_weak(owed, owed - 1, std::memory_order_relaxed)) {
+            }
+            if (owed > 0) {
+                ++aheadDropped_;
+                return;
+            }
+        }
+        const int32_t level = queuedBlocks();
+        // Phase decides whether a block that comes on time finds depth - 1 or depth before it; more than
+        // that means the capture's clock runs ahead of the device's.
+        if (level > depth()) {
+            ++aheadDropped_;
+            return;
+        }
+        // Two blocks short of that, the capture's clock runs behind: silence brings the delay back to its
+        // design before the cushion against a late UI thread is gone.
+        if (!late && level < depth() - 2) {
+            for (int32_t i = level; i < depth() - 1 && pushAhead(silence_.data()); ++i)
+                ++aheadFilled_;
+        }
+    }
+    if (!pushAhead(block.data())) ++aheadDropped_;
+}
+
+bool LoopingBuffer::pushAhead(const int16_t* block) {
+    int16_t* slot = ring_->beginWrite();
+    if (!slot) return false;
+    std::copy_n(block, blockSamples_, slot);
+    ring_->commitWrite();
+    return true;
 }
 
 void LoopingBuffer::setLive(bool live) {
@@ -238,6 +293,8 @@ int32_t LoopingBuffer::devicePlay(int16_t* out, int32_t count, bool waitForBlock
             playSlot_ = ring_->beginRead();
             if (!playSlot_ && waitForBlocks) break;
             dropping_ = playSlot_ == nullptr;
+            // Owed from the moment the place is given to silence: a block that comes while it plays is late.
+            if (dropping_ && live()) owed_.fetch_add(1, std::memory_order_relaxed);
         }
         const int32_t n = std::min(samples, blockSamples_ - fill_);
         if (dropping_) {
@@ -294,15 +351,8 @@ int32_t LoopingBuffer::queuedBlocks() const noexcept {
     return ring_->size() + static_cast<int32_t>(std::max<int64_t>(inDevice, 0));
 }
 
-void LoopingBuffer::pushBlock() {
-    // A block the device has no room for is let go: after a stall the UI thread hands over every block
-    // the device played meanwhile, and keeping them would add their time to the delay for good.
-    int16_t* slot = !live() || queuedBlocks() < ring_->capacity() ? ring_->beginWrite() : nullptr;
-    if (slot) {
-        std::copy_n(memory_.begin() + static_cast<ptrdiff_t>(pushCursor_) * blockSamples_, blockSamples_,
-                    slot);
-        ring_->commitWrite();
-    }
+void LoopingBuffer::pushMemoryBlock() {
+    pushAhead(memory_.data() + static_cast<ptrdiff_t>(pushCursor_) * blockSamples_);
     pushCursor_ = (pushCursor_ + 1) % static_cast<int32_t>(events_.size());
 }
 
@@ -319,7 +369,6 @@ std::optional<int32_t> LoopingBuffer::takeNotification() {
     } else {
         if (consumedSeen_ == consumed_.load(std::memory_order_acquire)) return std::nullopt;
         ++consumedSeen_;
-        pushBlock();
     }
     const int32_t eventId = events_[static_cast<size_t>(cursor_)];
     cursor_ = (cursor_ + 1) % blocks;
@@ -336,6 +385,9 @@ void PrimaryBuffer::ReadBuffer(int32_t, int32_t, std::span<int16_t>) {
     runtime::raise(err::kInvalidCall, "PrimaryBuffer");
 }
 void PrimaryBuffer::WriteBuffer(int32_t, int32_t, std::span<const int16_t>) {
+    runtime::raise(err::kInvalidCall, "PrimaryBuffer");
+}
+void PrimaryBuffer::WriteAhead(std::span<const int16_t>, int64_t) {
     runtime::raise(err::kInvalidCall, "PrimaryBuffer");
 }
 

@@ -62,6 +62,8 @@ public:
     void SetVolume(int32_t volume) override;
     int64_t lostBlocks() const noexcept override { return droppedBlocks() + underrunBlocks(); }
     int64_t lateMicroseconds() const noexcept override { return late_; }
+    void WriteAhead(std::span<const int16_t> block, int64_t lateMicroseconds) override;
+    void setAheadBlocks(int32_t blocks) override;
     void setLive(bool live) override;
     bool live() const noexcept { return live_.load(std::memory_order_relaxed); }
     std::string lossReason() const override {
@@ -70,15 +72,16 @@ public:
 
     // Audio side: whole interleaved frames. A block the ring cannot give when the device asks is played as
     // silence; live, it still ends where it would have: the device's position moves on with its clock, as
-    // a looping buffer's does, so a late UI thread never makes what follows sound later. A device with a
-    // queue of its own may ask to wait instead while the queue still holds enough: playing stops at the
-    // next block the ring cannot give, and the frames given are returned.
+    // a looping buffer's does, and the block that comes late for that place is let go, so a late UI thread
+    // never makes what follows sound later. A device with a queue of its own may ask to wait instead while
+    // the queue still holds enough: playing stops at the next block the ring cannot give, and the frames
+    // given are returned.
     void deviceCapture(const int16_t* frames, int32_t count) noexcept;
     int32_t devicePlay(int16_t* out, int32_t count, bool waitForBlocks = false) noexcept;
     // Audio side, by a device that queues ahead of what it plays (a sound server), before it asks for its
     // first frames after a start: that many whole blocks it takes next fill its queue, and from then on a
-    // block ends each time it has taken one more, that is played one. The blocks it holds count against the
-    // buffer's, so the device's queue and the ring together hold no more than the blocks not being refilled.
+    // block ends each time it has taken one more, that is played one. The blocks it holds are part of the
+    // depth the buffer keeps, beside those in the ring.
     void setDeviceQueue(int32_t blocks) noexcept { queueFill_ = std::max(blocks, 0); }
     // Audio side: the device's queue ran dry, so the blocks it held have been played; the next blocks it
     // takes fill it again.
@@ -96,9 +99,16 @@ public:
     // ring, and playback blocks played as silence because the ring ran dry.
     int64_t droppedBlocks() const noexcept { return dropped_.load(std::memory_order_relaxed); }
     int64_t underrunBlocks() const noexcept { return underruns_.load(std::memory_order_relaxed); }
+    // Playback: blocks handed ahead and let go, because their place had been played as silence or the
+    // buffer held its depth and more (the capture's clock runs faster), and silent blocks put in where it
+    // held too little (the capture's clock runs slower). The time they stand for is counted once, above.
+    int64_t aheadDropped() const noexcept { return aheadDropped_; }
+    int64_t aheadFilled() const noexcept { return aheadFilled_; }
 
 private:
-    void pushBlock();
+    void pushMemoryBlock();
+    bool pushAhead(const int16_t* block);
+    int32_t depth() const noexcept;
     void stampEnd() noexcept;
     int64_t blockEndMicroseconds(int64_t blocks) const noexcept;
     // Playback: the blocks waiting to be played, in the ring and in the device's own queue.
@@ -120,6 +130,10 @@ private:
     int32_t cursor_ = 0;     // next block to end
     int32_t pushCursor_ = 0; // playback: next block handed to the device
     int64_t consumedSeen_ = 0;
+    int32_t aheadBlocks_ = 0;
+    int64_t aheadDropped_ = 0;
+    int64_t aheadFilled_ = 0;
+    std::vector<int16_t> silence_; // one block
 
     // Audio-thread state.
     int16_t* fillSlot_ = nullptr;
@@ -149,6 +163,9 @@ private:
     std::atomic<bool> live_{true};
     std::atomic<int64_t> dropped_{0};
     std::atomic<int64_t> underruns_{0};
+    // Playback: places played as silence, live, whose blocks have not come yet: each late block that comes
+    // takes one.
+    std::atomic<int64_t> owed_{0};
 };
 
 // The primary buffer only carries the device's format; it holds no samples.
@@ -160,6 +177,7 @@ public:
     int32_t GetStatus() override { return 0; }
     void ReadBuffer(int32_t, int32_t, std::span<int16_t>) override;
     void WriteBuffer(int32_t, int32_t, std::span<const int16_t>) override;
+    void WriteAhead(std::span<const int16_t>, int64_t) override;
     void SetVolume(int32_t) override {}
 };
 

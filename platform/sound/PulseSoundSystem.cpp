@@ -8,6 +8,7 @@
 #include <pulse/pulseaudio.h>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/runtime/RuntimeError.h"
 #include "platform/sound/HostSoundSystem.h"
@@ -57,6 +58,11 @@ public:
     ~Connection() {
         // The thread ends first, so no callback runs while the context goes.
         pa_threaded_mainloop_stop(loop_);
+        // The server ends what is left of them with the connection.
+        for (pa_stream* stream : orphans_) {
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+            pa_stream_unref(stream);
+        }
         if (context_) {
             pa_context_set_state_callback(context_, nullptr, nullptr);
             pa_context_disconnect(context_);
@@ -132,6 +138,14 @@ public:
         pa_threaded_mainloop_signal(static_cast<Connection*>(connection)->loop_, 0);
     }
 
+    // Under the lock: a stream let go before the server answered its making. Only a stream the server has
+    // made can be disconnected, and one forgotten here would be made all the same once the server answers,
+    // and run until the connection closes; so it is kept until then, and ended.
+    void adopt(pa_stream* stream) {
+        orphans_.push_back(stream);
+        pa_stream_set_state_callback(stream, &Connection::onOrphanState, this);
+    }
+
 private:
     Connection() : loop_(pa_threaded_mainloop_new()) {
         if (!loop_) runtime::raise(err::kNoDriver, kSource);
@@ -174,10 +188,24 @@ private:
         }
     }
 
+    static void onOrphanState(pa_stream* stream, void* user) {
+        auto* self = static_cast<Connection*>(user);
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        if (state == PA_STREAM_READY) {
+            pa_stream_disconnect(stream);
+            return;
+        }
+        if (PA_STREAM_IS_GOOD(state)) return;
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        std::erase(self->orphans_, stream);
+        pa_stream_unref(stream);
+    }
+
     pa_threaded_mainloop* loop_;
     pa_context* context_ = nullptr;
-    bool late_ = false;    // under the lock
-    bool probing_ = false; // under the lock
+    bool late_ = false;               // under the lock
+    bool probing_ = false;            // under the lock
+    std::vector<pa_stream*> orphans_; // under the lock
     std::atomic<bool> answering_{true};
     std::atomic<int64_t> lastAnswer_{0};
 };
@@ -350,9 +378,14 @@ private:
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_read_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        // Disconnecting does not drain, so nothing here waits for the server.
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
+        const pa_stream_state_t state = pa_stream_get_state(stream_);
+        if (state == PA_STREAM_CREATING) {
+            connection_->adopt(stream_);
+        } else {
+            // Disconnecting does not drain, so nothing here waits for the server.
+            if (state == PA_STREAM_READY) pa_stream_disconnect(stream_);
+            pa_stream_unref(stream_);
+        }
         stream_ = nullptr;
     }
 

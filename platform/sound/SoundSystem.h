@@ -97,6 +97,15 @@ public:
     // it come through on time (it waited on a server whose client did not run, or behind a stalled UI
     // thread).
     virtual int64_t lateMicroseconds() const noexcept { return 0; }
+    // Playback: a block that a coming notification will write, handed over as soon as it is made, so that
+    // the device has it although the UI thread comes late to that notification. Once started, the buffer
+    // plays what it holds once, from its position, then the blocks handed ahead in turn; a notification's
+    // write keeps its memory as the engine sees it. `lateMicroseconds` is how late the block was made
+    // against its place in the stream (its capture's lateness).
+    virtual void WriteAhead(std::span<const int16_t> block, int64_t lateMicroseconds) = 0;
+    // Playback: how many blocks are handed ahead of the buffer's own at a start. With the buffer's blocks
+    // they are the depth a live buffer keeps: the delay from a block's making to its playing.
+    virtual void setAheadBlocks(int32_t blocks) { (void)blocks; }
 };
 
 class PlaybackDevice {

@@ -233,6 +233,7 @@ LoopingBuffer* SimulatedSoundSystem::playbackBuffer() const {
 }
 
 void SimulatedSoundSystem::streamStarted(Stream& stream) {
+    if (stream.dir == Direction::Playback) ++playbackStarts;
     if (stream.dir == Direction::Playback && firstPlayTick < 0) {
         firstPlayTick = now_;
         playedChannels = stream.buffer->channels();

@@ -73,6 +73,8 @@ public:
     std::vector<int16_t> played;
     int64_t firstPlayTick = -1;
     int32_t playedChannels = 0;
+    // Playback streams started, as a server counts the streams a client makes.
+    int32_t playbackStarts = 0;
 
     // Ids of the devices created, in order (the device list identifiers).
     std::vector<std::string> createdPlaybackIds;

@@ -2,6 +2,7 @@
 // blocks whatever chunks the device thread hands over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "platform/runtime/RuntimeError.h"
@@ -212,69 +213,177 @@ TEST_F(LoopingBufferTest, ABlockPlayedAsSilenceForWantOfOneEndsOnlyWhileLive) {
     for (const bool live : {true, false}) {
         SCOPED_TRACE(live);
         sink.events.clear();
-        auto& playback = make(Direction::Playback, 1, 64); // four blocks of 8 frames; three handed over
+        auto& playback = make(Direction::Playback, 1, 64); // four blocks of 8 frames
         const auto events = blockEnds(4, 16);
         playback.SetNotificationPositions(events);
         playback.setLive(live);
         playback.WriteBuffer(0, 64, std::vector<int16_t>(32, 7));
         playback.Start(kLooping);
-        std::vector<int16_t> out(5 * 8, -1);
-        playback.devicePlay(out.data(), 5 * 8);
-        EXPECT_EQ(std::vector<int16_t>(out.begin() + 24, out.end()), std::vector<int16_t>(16, 0));
+        std::vector<int16_t> out(6 * 8, -1);
+        playback.devicePlay(out.data(), 6 * 8);
+        EXPECT_EQ(std::vector<int16_t>(out.begin(), out.begin() + 32), std::vector<int16_t>(32, 7));
+        EXPECT_EQ(std::vector<int16_t>(out.begin() + 32, out.end()), std::vector<int16_t>(16, 0));
         EXPECT_EQ(playback.underrunBlocks(), 2);
         hub.deliver();
-        std::vector<int32_t> ended{events[0].eventId, events[1].eventId, events[2].eventId};
-        if (live) ended.insert(ended.end(), {events[3].eventId, events[0].eventId});
+        std::vector<int32_t> ended{events[0].eventId, events[1].eventId, events[2].eventId,
+                                   events[3].eventId};
+        if (live) ended.insert(ended.end(), {events[0].eventId, events[1].eventId});
         EXPECT_EQ(sink.events, ended);
     }
 }
 
-// A sound server queues what it is given ahead of what it plays. Those blocks are part of the buffer: the
-// blocks that fill the queue end nothing, a block ends as the server takes one more (it has played one),
-// and after a stall the blocks handed over while the server plays on are let go, so no more than the
-// buffer's blocks not being refilled ever wait to be played.
-TEST_F(LoopingBufferTest, ADeviceQueueIsPartOfTheBufferAndEndsBlocksAsItPlaysThem) {
-    auto& playback = make(Direction::Playback, 1, 64);
-    const auto events = blockEnds(4, 16);
-    playback.SetNotificationPositions(events);
-    for (int16_t block = 0; block < 4; ++block)
-        playback.WriteBuffer(16 * block, 16, std::vector<int16_t>(8, static_cast<int16_t>(block + 1)));
-    playback.Start(kLooping);
-    playback.setDeviceQueue(2);
-    std::vector<int16_t> out(8);
-    const auto take = [&] {
-        playback.devicePlay(out.data(), 8);
+// A rig for the blocks handed ahead: a live playback buffer of four blocks of 8 frames that keeps three
+// more ahead (a depth of seven), each block handed ahead holding its own number.
+class AheadTest : public LoopingBufferTest {
+protected:
+    LoopingBuffer& start(int32_t deviceQueue = 0) {
+        auto& playback = make(Direction::Playback, 1, 64, 16);
+        events = blockEnds(4, 16);
+        playback.SetNotificationPositions(events);
+        playback.setAheadBlocks(3);
+        playback.Start(kLooping);
+        if (deviceQueue > 0) playback.setDeviceQueue(deviceQueue);
+        return playback;
+    }
+    // Hands block n ahead, made `late` blocks late (a block is 8 frames at 48 kHz).
+    void hand(int16_t n, double late = 0.0) {
+        buffer->WriteAhead(std::vector<int16_t>(8, n), static_cast<int64_t>(late * 8 * 1e6 / 48000));
+    }
+    // The number of the next block played; 0 for silence.
+    int16_t play() {
+        std::vector<int16_t> out(8);
+        buffer->devicePlay(out.data(), 8);
         return out[0];
-    };
+    }
+    std::vector<int16_t> play(int blocks) {
+        std::vector<int16_t> heard;
+        for (int i = 0; i < blocks; ++i)
+            heard.push_back(play());
+        return heard;
+    }
+    // The engine's start: three blocks made before playback starts, handed over once it has.
+    void handFirstThree() {
+        for (int16_t n = 1; n <= 3; ++n)
+            hand(n, 3 - n);
+        next = 4;
+    }
+    // Receiving: a block made, on time, as each one is played.
+    void steady(int blocks) {
+        for (int i = 0; i < blocks; ++i) {
+            play();
+            hand(next++);
+        }
+    }
+    std::vector<NotifyPosition> events;
+    int16_t next = 1;
+};
 
-    EXPECT_EQ(take(), 1);
-    EXPECT_EQ(take(), 2);
+// Blocks handed ahead reach the device without a notification: the UI thread may come late to its
+// notifications (it ran the chain of a block, or was not scheduled) by as many blocks as it keeps ahead,
+// and nothing is heard of it.
+TEST_F(AheadTest, BlocksHandedAheadPlayAfterTheBuffersOwnWithoutWaitingForANotification) {
+    start();
+    handFirstThree();
+    steady(10);
+    const std::vector<int16_t> heard = play(7);
+    EXPECT_EQ(heard, (std::vector<int16_t>{7, 8, 9, 10, 11, 12, 13}));
+    hub.deliver();
+    EXPECT_EQ(sink.events.size(), 17u) << "every block played ends, with nobody handling a notification";
+    EXPECT_EQ(buffer->underrunBlocks(), 0);
+}
+
+// Live, a place played as silence for want of its block is owed: the block that comes late for it is let go,
+// and so the blocks after a stall sound with the delay they had before it, however long it was.
+TEST_F(AheadTest, AfterAStallTheBlocksThatCameTooLateAreLetGoAndTheDelayIsAsBefore) {
+    for (const int stalled : {2, 5, 12}) {
+        SCOPED_TRACE(stalled);
+        start();
+        handFirstThree();
+        steady(6);
+        // The UI thread stalls while the device plays on; then it makes the blocks it missed at once.
+        const std::vector<int16_t> during = play(stalled);
+        for (int i = stalled; i > 0; --i)
+            hand(next++, i - 1);
+        const std::vector<int16_t> after = play(8);
+        const int silent = static_cast<int>(std::count(during.begin(), during.end(), int16_t{0}));
+        EXPECT_EQ(silent, std::max(stalled - 7, 0)) << "the blocks kept ahead cover the stall";
+        // The last block made sounds seven blocks after it was made, as before the stall.
+        EXPECT_EQ(after[6], next - 1);
+        EXPECT_EQ(buffer->aheadDropped(), silent);
+    }
+}
+
+// The capture's clock and the device's drift apart: running faster, the capture's blocks find the buffer at
+// its depth and are let go; running slower, the buffer runs low and silence brings it back to its depth
+// before the cushion is gone.
+TEST_F(AheadTest, DriftIsTakenUpAtTheDepthsEdges) {
+    // Two blocks made for every one played: the buffer holds no more than its depth and the one block
+    // phase may add.
+    auto& faster = start();
+    handFirstThree();
+    steady(4);
+    for (int i = 0; i < 6; ++i) {
+        play();
+        hand(next++);
+        hand(next++);
+    }
+    EXPECT_GT(faster.aheadDropped(), 0);
+    const auto waiting = play(12);
+    EXPECT_EQ(std::count(waiting.begin(), waiting.end(), int16_t{0}), 4);
+
+    // One block made for every two played: silence is put in before the buffer runs dry.
+    auto& slower = start();
+    handFirstThree();
+    steady(4);
+    for (int i = 0; i < 8; ++i) {
+        play(2);
+        hand(next++);
+    }
+    EXPECT_GT(slower.aheadFilled(), 0);
+    EXPECT_EQ(slower.underrunBlocks(), 0) << "the device never waited on an empty buffer";
+}
+
+// A file being played is not live: every block handed ahead is kept, however late, and the device waits for
+// one that has not come.
+TEST_F(AheadTest, NotLiveEveryBlockIsHeardHoweverLate) {
+    auto& playback = start();
+    playback.setLive(false);
+    play(4);
+    EXPECT_EQ(play(), 0) << "nothing handed yet";
+    for (int16_t n = 1; n <= 5; ++n)
+        hand(n, 10);
+    EXPECT_EQ(play(5), (std::vector<int16_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(playback.aheadDropped(), 0);
+}
+
+// A sound server queues what it is given ahead of what it plays. Those blocks are part of the depth: the
+// blocks that fill the queue end nothing, a block ends as the server takes one more (it has played one), and
+// the blocks it holds count beside those in the ring.
+TEST_F(AheadTest, ADeviceQueueIsPartOfTheDepthAndEndsBlocksAsItPlaysThem) {
+    auto& playback = start(2);
+    handFirstThree();
+    EXPECT_EQ(play(2), std::vector<int16_t>(2, 0));
     hub.deliver();
     EXPECT_TRUE(sink.events.empty()) << "the blocks in the server's queue have not been played";
-    EXPECT_EQ(take(), 3);
+    play();
     hub.deliver();
     EXPECT_EQ(sink.events, std::vector<int32_t>{events[0].eventId});
+    // Six blocks wait, two of them in the server: two more may come (the phase of making and playing decides
+    // whether a block finds one less), a third is let go.
+    hand(4);
+    hand(5);
+    EXPECT_EQ(playback.aheadDropped(), 0);
+    hand(6);
+    EXPECT_EQ(playback.aheadDropped(), 1);
 
-    // The UI thread stalls while the server plays five blocks; it then hands over a block for each, but
-    // only one finds room beside the two the server holds.
-    for (int i = 0; i < 5; ++i)
-        take();
-    sink.events.clear();
-    hub.deliver();
-    EXPECT_EQ(sink.events.size(), 5u);
-    EXPECT_NE(take(), 0);
-    EXPECT_EQ(take(), 0) << "more than the buffer's blocks were kept";
-
-    // The server's queue runs dry: the two blocks it held have been played, and the next two it takes
-    // fill it again.
-    hub.deliver();
+    // The server's queue runs dry: the two blocks it held have been played, and the next two it takes fill
+    // it again.
     sink.events.clear();
     playback.deviceQueueRanDry();
     hub.deliver();
     EXPECT_EQ(sink.events.size(), 2u);
     sink.events.clear();
-    EXPECT_NE(take(), 0);
-    EXPECT_NE(take(), 0);
+    play(2);
     hub.deliver();
     EXPECT_TRUE(sink.events.empty());
 }
