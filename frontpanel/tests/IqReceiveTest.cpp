@@ -273,3 +273,69 @@ TEST(IqChain, SynchronousAmReceivesAStationTunedExactlyOrOffAsFarAsTheCarrierFil
         EXPECT_LT(dB(*high, *low), 1.0) << "upper " << upper;
     }
 }
+
+TEST(IqChain, AStationAtTheEdgesOfTheIqRangeComesOutWhereMixingTheRealIfPutsIt) {
+    // The chain makes the IF a real signal (the sum of the corrected pair) and mixes it with the
+    // oscillator's cosine and sine at the mixer centre m. A real IF does not tell a station s hertz from
+    // the LO from its mirror, so the mixer gives two products: the station's and the mirror's (s + m).
+    // Near either edge of the range the mirror's product lies in the audio band: at the far edge folded
+    // about half the sampling rate (mirrored about LO +- 24 kHz), at the near edge mirrored about the LO.
+    // On the sideband received it is heard as a second copy at the station's level; on the other the
+    // detector rejects it. The reference is that ideal mixer: I + jQ = W e^{jmt} with the LO above the
+    // stations, j W e^{-jmt} with it below; USB keeps the positive frequencies, LSB the negative ones,
+    // within the audio band. Nothing else may come out (no filter that wraps).
+    struct Case {
+        const char* where;
+        int32_t mode;
+        bool upper;
+        double s, m; // Hz from the LO, the station and the mixer centre
+    };
+    using M = DemodMode;
+    const Case cases[] = {
+        {"USB at the top (7.0775 MHz at dial 7.0759, LO 7.055)", M::USB, true, 22500, 20900},
+        {"USB at the top, nearer the edge", M::USB, true, 23500, 21900},
+        {"USB at the bottom", M::USB, true, 2100, 500},
+        {"LSB at the top", M::LSB, true, 21900, 23500},
+        {"LSB at the bottom", M::LSB, true, 500, 2100},
+        {"USB at the top, LO above", M::USB, false, 20900, 22500},
+        {"USB at the bottom, LO above", M::USB, false, 500, 2100},
+        {"LSB at the top, LO above", M::LSB, false, 22500, 20900},
+        {"LSB at the bottom, LO above", M::LSB, false, 2100, 500},
+    };
+    constexpr double kLo = 50, kHi = 5000; // the "5.0 KHz" audio preset
+    const auto fold = [](double f) { return f > kFs / 2 ? f - kFs : f <= -kFs / 2 ? f + kFs : f; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        std::vector<double> expected;
+        const double products[] = {c.upper ? c.s - c.m : c.m - c.s, c.upper ? -(c.s + c.m) : c.s + c.m};
+        for (double f : products) {
+            f = fold(f);
+            const bool kept = c.mode == M::USB ? f > 0 : f < 0;
+            if (kept && std::fabs(f) >= kLo && std::fabs(f) <= kHi) expected.push_back(std::fabs(f));
+        }
+        ASSERT_FALSE(expected.empty());
+
+        FixedSide r(c.mode, c.upper);
+        r.state.AGCOn = false;
+        r.state.FilterLo = int32_t(kLo);
+        r.state.FilterHi = int32_t(kHi);
+        const double offset = c.upper ? c.m - r.state.BaseIF : r.state.BaseIF - c.m;
+        MouseOverS::SetBFO(r.state, float(r.state.HiSideLoActive ? offset : -offset));
+        ASSERT_EQ(r.state.MixerCentre, c.m);
+        r.setup.MakeFilters();
+        // Below the LO a station lies at a positive frequency of the pair, above it at a negative one.
+        const auto out = r.run(tone(c.upper ? -c.s : c.s), 10);
+
+        const double heard = level(out, expected.front());
+        EXPECT_GT(heard, 1000.0);
+        for (double f : expected)
+            EXPECT_LT(std::fabs(dB(level(out, f), heard)), 0.5) << f << " Hz";
+        for (double f = 100; f <= 6000; f += 25) {
+            const bool near = std::any_of(expected.begin(), expected.end(),
+                                          [&](double e) { return std::fabs(f - e) < 100; });
+            if (!near) {
+                EXPECT_LT(dB(level(out, f), heard), -40.0) << f << " Hz";
+            }
+        }
+    }
+}

@@ -18,6 +18,9 @@ namespace {
 
 using runtime::UniqueFd;
 
+// As many links as the system follows in one path (its MAXSYMLINKS).
+constexpr int kMaxLinkHops = 40;
+
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -40,6 +43,31 @@ void removeUnfinishedSaves(const std::filesystem::path& target) {
         if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(it->path().c_str());
+    }
+}
+
+// The file a chain of symbolic links ends at, whether it exists yet or not, so that a link to a file still
+// to be made is written through as a link to an existing one is. A relative link is taken from the link's
+// own folder, as the system does; false with errno ELOOP for a chain the system would not follow either.
+bool followLinks(const std::string& path, std::string& target) {
+    target = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        if (hops == kMaxLinkHops) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0) return false;
+        if (n == PATH_MAX) { // the system takes no longer path either
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        link.resize(static_cast<std::size_t>(n));
+        const std::filesystem::path next(link);
+        target = next.is_absolute() ? link : (std::filesystem::path(target).parent_path() / next).string();
     }
 }
 
@@ -140,13 +168,9 @@ FileStatus replaceFileAtomically(const std::string& path, std::string_view bytes
         return status;
     };
     if (systemError) *systemError = 0;
-    std::string target = path;
+    std::string target;
+    if (!followLinks(path, target)) return fail(FileStatus::IoError, errno);
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved) == nullptr) return fail(FileStatus::IoError, errno);
-        target = resolved;
-    }
     mode_t mode = 0666 & ~currentUmask();
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) return FileStatus::IoError;

@@ -31,8 +31,9 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
                                          FileStatus* status = nullptr);
 
 // Replaces (or creates) the file. A file without any write permission bit counts as read-only and is
-// refused (the file's read-only mark), even for a user who could write it anyway. A symbolic link is
-// followed and its target replaced. The folder must exist. The new version is first written to
+// refused (the file's read-only mark), even for a user who could write it anyway. A symbolic link (or a
+// chain of them) is followed and the file it names replaced, or made when it is not there yet; the links
+// stay. The folder must exist. The new version is first written to
 // ".<name>.unfinished-save-XXXXXX" beside the file; such a file left by a crash during an earlier save of
 // the same file is removed. systemError, when given, receives the errno of the call that failed (ENOSPC
 // for a full disk), 0 when none did or no call failed but the file was refused.

@@ -494,3 +494,83 @@ TEST(FileSettingsStore, ASettingsFileItCannotReadIsNeverWritten) {
         EXPECT_NE(log.front().find(file), std::string::npos) << log.front();
     }
 }
+
+// A user who keeps the settings file elsewhere links to it; the link may be made before the file is.
+// Either way the close writes the file the links lead to and keeps every link as a link.
+TEST(FileSettingsStore, ASettingsFileBehindLinksIsWrittenThroughAndTheLinksStay) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        // The texts of the links from the settings folder's "NerixSDR.ini" and, in a chain, from
+        // "kept/hop.ini"; "@" stands for the test's folder.
+        std::vector<std::string> chain;
+        bool targetExists;
+    } cases[] = {
+        {"to a file that exists", {"@/kept/settings.ini"}, true},
+        {"to a file not there yet", {"@/kept/settings.ini"}, false},
+        {"relative, to a file not there yet", {"../kept/settings.ini"}, false},
+        {"a chain of two to a file not there yet", {"@/kept/hop.ini", "settings.ini"}, false},
+        {"a relative chain to a file that exists", {"../kept/hop.ini", "./settings.ini"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const auto expand = [&](std::string text) {
+            if (text.front() == '@') text.replace(0, 1, dir.path());
+            return text;
+        };
+        fs::create_directories(dir.file("kept"));
+        if (c.targetExists) dir.write("kept/settings.ini", "[T]\r\nm=0\r\n");
+        FileSettingsStore store(dir.path());
+        EXPECT_EQ(store.GetSetting("NerixSDR", "S", "k", "dflt"), "dflt");
+        // Made while the program runs, after the file was read.
+        fs::create_directories(dir.file("NerixSDR"));
+        std::vector<std::string> links{dir.file("NerixSDR/NerixSDR.ini")};
+        if (c.chain.size() == 2) links.push_back(dir.file("kept/hop.ini"));
+        for (std::size_t i = 0; i < c.chain.size(); ++i)
+            fs::create_symlink(expand(c.chain[i]), links[i]);
+
+        store.SaveSetting("NerixSDR", "S", "k", "1");
+        EXPECT_TRUE(store.commit()) << (store.commitFailure() ? store.commitFailure()->reason : "");
+        for (std::size_t i = 0; i < links.size(); ++i)
+            EXPECT_EQ(fs::read_symlink(links[i]).string(), expand(c.chain[i])) << links[i];
+        EXPECT_EQ(dir.read("kept/settings.ini"),
+                  c.targetExists ? "[T]\r\nm=0\r\n[S]\r\nk=1\r\n" : "[S]\r\nk=1\r\n");
+        EXPECT_TRUE(unfinishedSaves(dir.file("kept"), "settings.ini").empty());
+        FileSettingsStore reopened(dir.path());
+        EXPECT_EQ(reopened.GetSetting("NerixSDR", "S", "k"), "1");
+    }
+}
+
+// What no link could lead to is refused with the system's reason, and nothing is made or changed.
+TEST(FileSettingsStore, LinksThatLeadNowhereAreRefusedWithTheSystemsReason) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        void (*link)(TempFolder&);
+        int error;
+    } cases[] = {
+        {"to a file in a folder that is not there",
+         [](TempFolder& d) { fs::create_symlink(d.file("gone/settings.ini"), d.file("NerixSDR.ini")); },
+         ENOENT},
+        {"in a loop",
+         [](TempFolder& d) {
+             fs::create_symlink("other.ini", d.file("NerixSDR.ini"));
+             fs::create_symlink("NerixSDR.ini", d.file("other.ini"));
+         },
+         ELOOP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        c.link(dir);
+        const auto before = fs::read_symlink(dir.file("NerixSDR.ini"));
+        int error = 0;
+        EXPECT_EQ(replaceFileAtomically(dir.file("NerixSDR.ini"), "[S]\r\nk=1\r\n", &error),
+                  FileStatus::IoError);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(fs::read_symlink(dir.file("NerixSDR.ini")), before);
+        EXPECT_FALSE(fs::exists(dir.file("gone")));
+        EXPECT_TRUE(unfinishedSaves(dir.path(), "NerixSDR.ini").empty());
+    }
+}
