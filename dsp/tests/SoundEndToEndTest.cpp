@@ -158,10 +158,8 @@ void PrintTo(const Backend& backend, std::ostream* out) {
     *out << backend.name;
 }
 
-const Backend kBackends[] = {
-    {"RtAudio", &sound::createRtAudioSoundSystem, false},
-    {"Pulse", &sound::createPulseSoundSystem, true},
-};
+const Backend kPulse{"Pulse", &sound::createPulseSoundSystem, true};
+const Backend kBackends[] = {{"RtAudio", &sound::createRtAudioSoundSystem, false}, kPulse};
 
 class PrivateSoundServer : public ::testing::TestWithParam<Backend> {
 protected:
@@ -447,8 +445,10 @@ int streamsOnServer(const std::string& dir) {
 
 // Starts and stops while the server does not answer (a stopped server, or one on a machine too busy to run
 // it): the streams asked for meanwhile are made by the server once it goes on, and each one is ended then.
-TEST_P(PrivateSoundServer, StreamsAskedForWhileTheServerDidNotAnswerAreEndedOnceItDoes) {
-    if (!GetParam().endsStreamsWhenStopped) GTEST_SKIP() << "this backend keeps its streams while stopped";
+// A backend that ends its streams when stopped (the others keep them until released).
+class StreamEndingServer : public PrivateSoundServer {};
+
+TEST_P(StreamEndingServer, StreamsAskedForWhileTheServerDidNotAnswerAreEndedOnceItDoes) {
     auto system = GetParam().create();
     Streams s;
     ASSERT_NO_FATAL_FAILURE(openStreams(*system, s));
@@ -487,6 +487,11 @@ TEST_P(PrivateSoundServer, StreamsAskedForWhileTheServerDidNotAnswerAreEndedOnce
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PrivateSoundServer, ::testing::ValuesIn(kBackends),
+                         [](const ::testing::TestParamInfo<Backend>& info) {
+                             return std::string(info.param.name);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Backends, StreamEndingServer, ::testing::Values(kPulse),
                          [](const ::testing::TestParamInfo<Backend>& info) {
                              return std::string(info.param.name);
                          });
