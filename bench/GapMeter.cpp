@@ -54,7 +54,7 @@ constexpr double kQuiskFeedOffsetHz = static_cast<double>(kQuiskStationHz - e2e:
 constexpr auto kStartCeiling = 240s;
 // The first run measures the program's FFT plans in a process of its own, for minutes on a loaded machine.
 constexpr auto kPlansCeiling = 600s;
-// The stretch of each round's recording the by-ear check hears.
+// A stretch of a round's recording the by-ear check hears.
 constexpr double kCheckSeconds = 2;
 
 enum class Receiver { Nerix, Quisk };
@@ -261,22 +261,36 @@ void waitForTone(const fs::path& folder, ReceiverRun& run, Receiver who) {
 
 // ---- A round ----
 
-// Where the first stretch of the length given without a gap starts, or 0 when there is none.
-double gapFreeFrom(const bench::GapFigures& f, double length) {
-    double from = 0;
-    for (const bench::Gap& g : f.gaps) {
-        if (g.startSeconds - from >= length) break;
-        from = g.startSeconds + g.seconds;
+// The by-ear check: the strongest tone in stretches of the recording that hold no gap, and the most it
+// stands over all the rest of the sound in any of the first few. Another station heard would show in every
+// stretch; a skip in the stream, which spoils a stretch as much, in one.
+struct Heard {
+    double hz = 0, overRestDb = -200;
+};
+
+Heard listen(const e2e::Sound& out, const bench::GapFigures& f) {
+    constexpr int kStretches = 10;
+    Heard best;
+    int heard = 0;
+    for (double from = 0; from + kCheckSeconds <= f.seconds && heard < kStretches; from += kCheckSeconds) {
+        const auto inGap = [&](const bench::Gap& g) {
+            return g.startSeconds < from + kCheckSeconds && g.startSeconds + g.seconds > from;
+        };
+        if (std::any_of(f.gaps.begin(), f.gaps.end(), inGap)) continue;
+        ++heard;
+        const e2e::Sound stretch = out.slice(from, from + kCheckSeconds);
+        const double hz = e2e::measureTone(stretch.left).hz;
+        const double overRest = e2e::toneOverRestDb(stretch.left, hz);
+        if (overRest > best.overRestDb) best = {hz, overRest};
     }
-    return from + length <= f.seconds ? from : 0;
+    return best;
 }
 
 struct Round {
     Receiver who = Receiver::Nerix;
     int number = 0;
     std::string nice;
-    // The by-ear check: the strongest tone, and it over all else in the sound.
-    double heardHz = 0, overRestDb = 0;
+    Heard heard;
     bench::GapFigures out, feed;
     std::string loadBefore, loadAfter;
 };
@@ -336,10 +350,7 @@ public:
         run.reset();
         r.out = bench::findGaps(out.left, e2e::kSampleRate);
         r.feed = bench::findGaps(rx.left, e2e::kSampleRate);
-        const double from = gapFreeFrom(r.out, kCheckSeconds);
-        const e2e::Sound check = out.slice(from, from + kCheckSeconds);
-        r.heardHz = e2e::measureTone(check.left).hz;
-        r.overRestDb = e2e::toneOverRestDb(check.left, r.heardHz);
+        r.heard = listen(out, r.out);
         return r;
     }
 
@@ -363,25 +374,30 @@ void printHeading() {
 
 void printRow(const Round& r, const Options& o) {
     std::printf("%-9s %5d %4s %9.0f %6zu %9.3f %9.3f %10.1f %8.1f dB %-7s %s -> %s\n", nameOf(r.who),
-                r.number, r.nice.c_str(), r.heardHz, r.out.gaps.size(), r.out.silentSeconds(),
-                r.out.longestSeconds(), dbfs(r.out.medianAmplitude), r.overRestDb,
+                r.number, r.nice.c_str(), r.heard.hz, r.out.gaps.size(), r.out.silentSeconds(),
+                r.out.longestSeconds(), dbfs(r.out.medianAmplitude), r.heard.overRestDb,
                 feedWhole(r, o) ? "whole" : "BROKEN", r.loadBefore.c_str(), r.loadAfter.c_str());
+}
+
+// Each gap's start and length, those that are not digital silence marked.
+void printGaps(const char* what, const bench::GapFigures& f) {
+    std::printf("  %s (start s/length ms%s):", what,
+                f.allDigitalSilence() ? ", all digital silence" : ", * not digital silence");
+    for (const bench::Gap& g : f.gaps)
+        std::printf(" %.3f/%.0f%s", g.startSeconds, 1000 * g.seconds, g.digitalSilence ? "" : "*");
+    std::printf("\n");
 }
 
 void printRound(const Round& r, const Options& o) {
     printRow(r, o);
     if (r.out.seconds < o.seconds - 0.01)
         std::printf("  only %.2f s of \"out\" recorded of %.0f\n", r.out.seconds, o.seconds);
-    if (!r.out.gaps.empty()) {
-        std::printf("  gaps (start s/length ms%s):",
-                    r.out.allDigitalSilence() ? ", all digital silence" : "; * not");
-        for (const bench::Gap& g : r.out.gaps)
-            std::printf(" %.2f/%.0f%s", g.startSeconds, 1000 * g.seconds, g.digitalSilence ? "" : "*");
-        std::printf("\n");
+    if (!r.out.gaps.empty()) printGaps("gaps", r.out);
+    // A gap of the feed's reaches the receiver's sound too, after the receiver's delay.
+    if (!feedWhole(r, o)) {
+        std::printf("  the feed: %.2f s recorded\n", r.feed.seconds);
+        if (!r.feed.gaps.empty()) printGaps("the feed's gaps", r.feed);
     }
-    if (!feedWhole(r, o))
-        std::printf("  the feed: %zu gaps, %.3f s silent, %.2f s recorded\n", r.feed.gaps.size(),
-                    r.feed.silentSeconds(), r.feed.seconds);
     std::fflush(stdout);
 }
 
