@@ -35,8 +35,8 @@ public:
     // The same for a frequency-modulated station.
     ToneSource(const std::filesystem::path& folder, const FmStation& station, double amplitude = 0.25,
                std::chrono::seconds length = 60s, std::chrono::milliseconds latency = 20ms);
-    // Stations at each of the offsets, each of the amplitude given, in one feed: receivers that each tune
-    // their own hear them from the same stream.
+    // Stations at each of the offsets, each of the amplitude given (their sum within full scale), in one
+    // feed: receivers that each tune their own hear them from the same stream.
     ToneSource(const std::filesystem::path& folder, const std::vector<double>& offsetsHz,
                double amplitude = 0.25, std::chrono::seconds length = 60s,
                std::chrono::milliseconds latency = 20ms);
