@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace design = mainwindow::design;
 using Clock = std::chrono::steady_clock;
+using e2e::loadAverage;
 using namespace std::chrono_literals;
 
 constexpr double kGoalSeconds = 0.3;
@@ -52,20 +53,6 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// The machine's load: the figures are judged beside it, since other work on the cores delays every step.
-std::string loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
-// The cache folder the program keeps its measured FFT plans in: shared by the runs, as one user's runs
-// share it, so only the warm-up run measures them.
-fs::path wisdomFile(const e2e::Sandbox& sandbox) {
-    return sandbox.root() / "cache/NerixSDR/fftwf-wisdom";
 }
 
 // One close: the program started on the settings its last run saved, brought up, settled, then closed by
@@ -245,7 +232,7 @@ int runBench(const Options& o) {
     sandbox.writeSettings(receiving);
     const double first = timeClose(sandbox, o, saved, terminate);
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(wisdomFile(sandbox)) && Clock::now() < deadline) {
+    while (!fs::exists(sandbox.wisdomFile()) && Clock::now() < deadline) {
         Options longer = o;
         longer.settle = 10.0;
         const double again = timeClose(sandbox, longer, saved, terminate);

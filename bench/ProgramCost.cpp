@@ -30,6 +30,8 @@
 namespace fs = std::filesystem;
 using e2e::ChildProcess;
 using e2e::kBound;
+using e2e::loadAverage;
+using e2e::loadOneMinute;
 using e2e::setEnv;
 using e2e::stop;
 using e2e::writeFile;
@@ -126,21 +128,6 @@ double growthBetween(const std::map<std::string, double>& before,
         total += it == before.end() ? value : value - it->second;
     }
     return total;
-}
-
-// The machine's load: the figures are judged beside it.
-std::string loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
-std::string loadOne() {
-    std::ifstream in("/proc/loadavg");
-    std::string one;
-    in >> one;
-    return one;
 }
 
 // A folder of the bench's own with an X server and a sound server that only the program uses.
@@ -304,7 +291,7 @@ Shares measureShares(Bench& bench, const Options& o, const std::string& settings
         after[i] = perThread(pids[i], ThreadFigure::Cpu);
     const auto switchesAfter = perThread(pids[0], ThreadFigure::Switches);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    const std::string load = loadOne();
+    const std::string load = loadOneMinute();
     stop(*program);
     const auto share = [&](int i) { return 100.0 * growthBetween(before[i], after[i]) / wall; };
     return {share(0), share(1), share(2), growthBetween(switchesBefore, switchesAfter) / wall, load};
@@ -377,7 +364,7 @@ Latency measureLatency(Bench& bench, const Options& o) {
         else
             ++result.missed;
     }
-    result.load = loadOne();
+    result.load = loadOneMinute();
     stop(*program);
     return result;
 }
@@ -454,7 +441,7 @@ int runBench(const Options& o) {
             auto program = bench.startProgram(kReceiving, &seconds, &cpu);
             starts.push_back(seconds);
             cpus.push_back(cpu);
-            loads.push_back(loadOne());
+            loads.push_back(loadOneMinute());
             stop(*program);
         }
         const double start = median(starts), cpu = median(cpus);

@@ -32,7 +32,8 @@ std::vector<std::string> pulseArguments(const char* mode, const std::string& dev
             "--latency-msec=" + std::to_string(latencyMs)};
 }
 
-int counter = 0;
+// Names files of their own for recordings made at once on several threads.
+std::atomic<int> counter{0};
 
 // The samples as fractions of full scale under a Hann window, whose coherent gain is one half.
 std::vector<double> windowed(const std::vector<int16_t>& x) {
@@ -68,30 +69,42 @@ double db(double amplitude) {
 ToneSource::ToneSource(const fs::path& folder, double offsetHz, double amplitude, std::chrono::seconds length,
                        std::chrono::milliseconds latency)
     : ToneSource(
-          folder, [=](double t) { return 2.0 * std::numbers::pi * offsetHz * t; }, amplitude, length,
-          latency) {}
+          folder, [=](double t) { return std::polar(1.0, 2.0 * std::numbers::pi * offsetHz * t); }, amplitude,
+          length, latency) {}
 
 ToneSource::ToneSource(const fs::path& folder, const FmStation& station, double amplitude,
                        std::chrono::seconds length, std::chrono::milliseconds latency)
     : ToneSource(
           folder,
           [=](double t) {
-              return 2.0 * std::numbers::pi * station.offsetHz * t +
-                     station.deviationHz / station.audioHz *
-                         std::sin(2.0 * std::numbers::pi * station.audioHz * t);
+              return std::polar(1.0, 2.0 * std::numbers::pi * station.offsetHz * t +
+                                         station.deviationHz / station.audioHz *
+                                             std::sin(2.0 * std::numbers::pi * station.audioHz * t));
           },
           amplitude, length, latency) {}
 
-ToneSource::ToneSource(const fs::path& folder, const std::function<double(double t)>& phaseAt,
+ToneSource::ToneSource(const fs::path& folder, const std::vector<double>& offsetsHz, double amplitude,
+                       std::chrono::seconds length, std::chrono::milliseconds latency)
+    : ToneSource(
+          folder,
+          [=](double t) {
+              std::complex<double> sum;
+              for (const double hz : offsetsHz)
+                  sum += std::polar(1.0, 2.0 * std::numbers::pi * hz * t);
+              return sum;
+          },
+          amplitude, length, latency) {}
+
+ToneSource::ToneSource(const fs::path& folder, const std::function<std::complex<double>(double t)>& signal,
                        double amplitude, std::chrono::seconds length, std::chrono::milliseconds latency)
     : file_(folder / ("tone-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".raw")) {
     const size_t frames = static_cast<size_t>(length.count()) * kSampleRate;
     samples_.resize(frames * 2);
     const double scale = amplitude * 32767.0;
     for (size_t i = 0; i < frames; ++i) {
-        const double phase = phaseAt(static_cast<double>(i) / kSampleRate);
-        samples_[2 * i] = static_cast<int16_t>(std::lround(scale * std::cos(phase)));
-        samples_[2 * i + 1] = static_cast<int16_t>(std::lround(scale * std::sin(phase)));
+        const std::complex<double> z = signal(static_cast<double>(i) / kSampleRate);
+        samples_[2 * i] = static_cast<int16_t>(std::lround(scale * z.real()));
+        samples_[2 * i + 1] = static_cast<int16_t>(std::lround(scale * z.imag()));
     }
     if (::mkfifo(file_.c_str(), 0600) != 0)
         throw std::runtime_error("no FIFO for the tone at " + file_.string());

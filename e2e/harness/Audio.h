@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <complex>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,14 +35,20 @@ public:
     // The same for a frequency-modulated station.
     ToneSource(const std::filesystem::path& folder, const FmStation& station, double amplitude = 0.25,
                std::chrono::seconds length = 60s, std::chrono::milliseconds latency = 20ms);
+    // Stations at each of the offsets, each of the amplitude given (their sum within full scale), in one
+    // feed: receivers that each tune their own hear them from the same stream.
+    ToneSource(const std::filesystem::path& folder, const std::vector<double>& offsetsHz,
+               double amplitude = 0.25, std::chrono::seconds length = 60s,
+               std::chrono::milliseconds latency = 20ms);
     ~ToneSource();
     ToneSource(const ToneSource&) = delete;
     ToneSource& operator=(const ToneSource&) = delete;
 
 private:
-    // The tone's phase in radians at t seconds.
-    ToneSource(const std::filesystem::path& folder, const std::function<double(double t)>& phase,
-               double amplitude, std::chrono::seconds length, std::chrono::milliseconds latency);
+    // The feed's complex value at t seconds, a single station's of magnitude 1.
+    ToneSource(const std::filesystem::path& folder,
+               const std::function<std::complex<double>(double t)>& signal, double amplitude,
+               std::chrono::seconds length, std::chrono::milliseconds latency);
 
     void endWriter();
 

@@ -59,6 +59,8 @@ public:
     std::filesystem::path home() const { return root_ / "home"; }
     std::filesystem::path settingsFile() const { return root_ / "config/NerixSDR/NerixSDR.ini"; }
     std::filesystem::path traceFile() const { return home() / "NerixSDR.log"; }
+    // The FFT plans the program measures once and keeps in its cache folder.
+    std::filesystem::path wisdomFile() const { return root_ / "cache/NerixSDR/fftwf-wisdom"; }
 
     void writeSettings(const std::string& ini) const;
     void addBandPlan(const std::string& name, const std::string& text) const;

@@ -32,6 +32,11 @@ void setEnv(const char* name, const std::string& value);
 void writeFile(const std::filesystem::path& path, const std::string& text);
 std::string readFile(const std::filesystem::path& path);
 
+// The machine's load as uptime shows it, the 1, 5 and 15 minute averages, and the first alone: a timed
+// figure is judged beside it, since other work on the cores inflates it.
+std::string loadAverage();
+std::string loadOneMinute();
+
 // Runs a short helper program to its end within the bound: its exit code, -1 when it did not end.
 int runHelper(const std::vector<std::string>& argv, std::string* output = nullptr);
 

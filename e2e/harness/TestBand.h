@@ -61,10 +61,11 @@ inline std::string testBandPlan(int64_t subHz, Sideband subMode, int64_t presetH
            settings(presetHz, presetMode);
 }
 
-// The settings of a run whose band used last is the test's, in the "Full" layout that shows the presets.
-inline std::string testBandSettings(bool autoStart = true) {
+// The settings of a run whose band used last is the test's, in the "Full" layout that shows the presets;
+// more keys of the main window's may follow.
+inline std::string testBandSettings(bool autoStart = true, const std::string& more = "") {
     return softRockSettings(
-        autoStart, "DisplayMode=3\r\nCurrentMainBandIndex=" + std::to_string(kTestBandIndex) + "\r\n");
+        autoStart, "DisplayMode=3\r\nCurrentMainBandIndex=" + std::to_string(kTestBandIndex) + "\r\n" + more);
 }
 
 // The tolerances of every tone check: the frequency within ±15 Hz, every neighbour 30 dB down.
