@@ -1,7 +1,9 @@
 // The full-duplex sound engine: captures blocks, raises them to the main window, and plays the
-// processed blocks back from a ring after a fixed delay of capture blocks. While running it watches its
-// devices: when one fails (a sound server that went away or stopped answering), the engine closes both,
-// tells the user once, and opens them anew every second, so a server that restarts is used again
+// processed blocks back from a ring after a fixed delay of capture blocks. Each processed block also goes
+// to the playback device as it is made, so that delay is a cushion the device has against a UI thread that
+// comes late to its notifications; the ring's notifications keep their order and events. While running it
+// watches its devices: when one fails (a sound server that went away or stopped answering), the engine closes
+// both, tells the user once, and opens them anew every second, so a server that restarts is used again
 // without the user's Off and On; the blocks missed meanwhile are counted on the clock for what keeps time
 // by the blocks.
 #pragma once
