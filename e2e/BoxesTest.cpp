@@ -28,7 +28,7 @@ int darkest(uint32_t p) {
 
 // A box's or a dialog's face as the toolkit paints it: a light colour over most of it, dark text in its
 // upper half, and in its lower right quarter a button (its edge and its dark caption). An unpainted
-// window is one black colour.
+// window shows one black colour, or what lay under it when it was mapped.
 bool showsFaceTextAndButton(const Picture& p) {
     if (p.width < 4 || p.height < 4) return false;
     std::map<uint32_t, size_t> counts;
@@ -66,13 +66,21 @@ protected:
         manager_ = std::make_unique<WindowManager>();
     }
 
-    // Photographs the window once it shows its face, text and button, within the bound; a window that
-    // never does fails the test with its picture saved.
-    void photographFace(const WindowOnScreen& w, const std::string& name) {
-        const Picture p = photographWhen(w, name, showsFaceTextAndButton);
+    // Photographs the window once it shows its face, text and button, waiting as long as the program makes
+    // progress (a loaded machine paints late); a window that never does fails the test with its picture.
+    void photographFace(const Program& program, const WindowOnScreen& w, const std::string& name) {
+        ProgressWatch watch(program.pid(), sandbox_.traceFile(), kStall, kStartCeiling);
+        std::string why = "the picture changed once it showed";
+        while (!showsFaceTextAndButton(screen().capture(w)) && watch.goingOn(&why))
+            std::this_thread::sleep_for(100ms);
+        const Picture p = photograph(w, name);
+        std::string stacking;
+        for (const WindowOnScreen& o : screen().windows())
+            stacking += "\n  \"" + o.caption + "\" " + std::to_string(o.width) + "x" +
+                        std::to_string(o.height) + "+" + std::to_string(o.x) + "+" + std::to_string(o.y);
         EXPECT_TRUE(showsFaceTextAndButton(p))
             << name << ".png shows no face with its text and button (" << p.width << "x" << p.height << ", "
-            << p.colours() << " colours)";
+            << p.colours() << " colours): " << why << "; the windows from the bottom up:" << stacking;
     }
 
     // Presses the key until the window has gone, as a user presses again a key the program missed.
@@ -115,7 +123,7 @@ TEST_F(UnderAWindowManager, TheFirstStartsBoxesShowTheirTextAndOk) {
             },
             sandbox_, &why);
         ASSERT_TRUE(box) << "no box showed: " << why << "; stderr:\n" << readFile(sandbox_.root() / "stderr");
-        photographFace(*box, name);
+        photographFace(program, *box, name);
         ASSERT_TRUE(pressUntilGone(keysym::kReturn, box->id)) << "OK did not close the box";
         answered = box->id;
     }
@@ -145,7 +153,7 @@ TEST_F(UnderAWindowManager, TheRecordersSaveDialogShowsItsFilesAndButtons) {
         dialog = screen().waitFor(kSaveCaption, 15s);
     }
     ASSERT_TRUE(dialog) << "the Save dialog never showed";
-    photographFace(*dialog, "save-dialog");
+    photographFace(*program, *dialog, "save-dialog");
     EXPECT_TRUE(pressUntilGone(keysym::kEscape, dialog->id)) << "Escape did not close the Save dialog";
 }
 
