@@ -21,7 +21,6 @@
 #include "mainwindow/MainWindowDesign.h"
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -132,49 +131,17 @@ private:
     std::string saved_;
 };
 
-// A window manager on the bench's X server while it lives, when one is installed; the user's windows
-// have one.
-class WindowManager {
+// The window manager of a user's runs, when one is installed; the user's windows have one.
+class UsersWindowManager {
 public:
-    explicit WindowManager(bool wanted) {
-        if (!wanted || !process::testing::onPath(kProgram)) return;
-        manager_ = std::make_unique<e2e::ChildProcess>(kProgram, std::vector<std::string>{kProgram},
-                                                       process::testing::Redirects{.error = "/dev/null"});
-        // It runs once it holds the screen's manager selection.
-        const auto deadline = Clock::now() + e2e::kBound;
-        while (!managing()) {
-            if (Clock::now() > deadline || manager_->waitFor(0ms))
-                throw e2e::HarnessError(std::string(kProgram) + " did not take the screen");
-            std::this_thread::sleep_for(50ms);
-        }
+    explicit UsersWindowManager(bool wanted) {
+        if (wanted && process::testing::onPath(e2e::WindowManager::kProgram))
+            manager_ = std::make_unique<e2e::WindowManager>();
     }
-    ~WindowManager() {
-        if (manager_) e2e::stop(*manager_);
-    }
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-
-    std::string name() const { return manager_ ? kProgram : "none"; }
+    std::string name() const { return manager_ ? e2e::WindowManager::kProgram : "none"; }
 
 private:
-    static constexpr const char* kProgram = "openbox";
-
-    static bool managing() {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        const char selection[] = "WM_S0";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof selection - 1, selection), nullptr);
-        xcb_get_selection_owner_reply_t* owner =
-            atom ? xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr)
-                 : nullptr;
-        const bool held = owner && owner->owner != XCB_WINDOW_NONE;
-        std::free(owner);
-        std::free(atom);
-        xcb_disconnect(c);
-        return held;
-    }
-
-    std::unique_ptr<e2e::ChildProcess> manager_;
+    std::unique_ptr<e2e::WindowManager> manager_;
 };
 
 void report(const char* what, const std::vector<double>& runs, const std::string& loadBefore) {
@@ -265,7 +232,7 @@ int runBench(const Options& o) {
 
     // A user's runs: each home fresh, nothing saved and nothing measured, then its second run on what
     // the first saved. The sound server is as it was set up, nobody playing or listening.
-    const WindowManager manager(o.windowManager);
+    const UsersWindowManager manager(o.windowManager);
     std::printf("a user's runs from a fresh home, window manager: %s\n", manager.name().c_str());
     const BringUp user = usersRun(*servers);
     Options users = o;

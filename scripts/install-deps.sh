@@ -14,6 +14,8 @@ packages=(
     libpulse-dev
     libxcb1-dev libxcb-xtest0-dev
     xvfb xauth
+    # The window manager the end-to-end tests of boxes and dialogs run under, as a user's desktop has one.
+    openbox
     fonts-dejavu-core
     # The windows are laid out for Tahoma's and Courier New's metrics: Wine's Tahoma and Liberation Mono.
     fonts-wine fonts-liberation

@@ -303,7 +303,18 @@ auto Program::waitWhileStarting(const Sandbox& sandbox, std::string* why, Poll p
 
 std::optional<WindowOnScreen> Program::waitForWindow(Screen& screen, const std::string& caption,
                                                      const Sandbox& sandbox, std::string* why) {
-    return waitWhileStarting(sandbox, why, [&] { return screen.find(caption); });
+    return waitForWindow(
+        screen, [&caption](const WindowOnScreen& w) { return w.caption == caption; }, sandbox, why);
+}
+
+std::optional<WindowOnScreen> Program::waitForWindow(Screen& screen,
+                                                     const std::function<bool(const WindowOnScreen&)>& wanted,
+                                                     const Sandbox& sandbox, std::string* why) {
+    return waitWhileStarting(sandbox, why, [&]() -> std::optional<WindowOnScreen> {
+        for (auto& w : screen.windows())
+            if (wanted(w)) return w;
+        return std::nullopt;
+    });
 }
 
 bool Program::waitForWindowGone(Screen& screen, const std::string& caption, const Sandbox& sandbox,

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,10 @@ public:
     // The window with the caption once it shows, waiting as long as the program makes progress;
     // nullopt with the reason when it stalls or ends first.
     std::optional<WindowOnScreen> waitForWindow(Screen& screen, const std::string& caption,
+                                                const Sandbox& sandbox, std::string* why);
+    // As waitForWindow, for the first window the test takes for the one it waits for.
+    std::optional<WindowOnScreen> waitForWindow(Screen& screen,
+                                                const std::function<bool(const WindowOnScreen&)>& wanted,
                                                 const Sandbox& sandbox, std::string* why);
     // Whether the window with the caption went, waiting as long as the program makes progress.
     bool waitForWindowGone(Screen& screen, const std::string& caption, const Sandbox& sandbox,

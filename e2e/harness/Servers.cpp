@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <xcb/xcb.h>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -83,6 +84,39 @@ XServer::XServer() {
     setEnv("DISPLAY", display_);
     ::unsetenv("WAYLAND_DISPLAY");
     ::unsetenv("QT_QPA_PLATFORM");
+}
+
+namespace {
+
+bool screenManaged() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const char selection[] = "WM_S0";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof selection - 1, selection), nullptr);
+    xcb_get_selection_owner_reply_t* owner =
+        atom ? xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr) : nullptr;
+    const bool held = owner && owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    std::free(atom);
+    xcb_disconnect(c);
+    return held;
+}
+
+} // namespace
+
+WindowManager::WindowManager() {
+    manager_ = std::make_unique<ChildProcess>(kProgram, std::vector<std::string>{kProgram},
+                                              process::testing::Redirects{.error = "/dev/null"});
+    const auto deadline = Clock::now() + kBound;
+    while (!screenManaged()) {
+        if (Clock::now() > deadline || manager_->waitFor(0ms))
+            throw HarnessError(std::string(kProgram) + " did not take the screen");
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+WindowManager::~WindowManager() {
+    stop(*manager_);
 }
 
 SoundServer::SoundServer(const fs::path& folder) {

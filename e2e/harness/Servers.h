@@ -1,5 +1,6 @@
 // The servers a run of the whole program needs, each of the run's own and stopped by its pid: an X server,
-// a sound server with the receiver's two null sinks, and Hamlib's network daemon with its dummy rig.
+// a window manager on it where a test wants one, a sound server with the receiver's two null sinks, and
+// Hamlib's network daemon with its dummy rig.
 #pragma once
 
 #include <chrono>
@@ -54,6 +55,22 @@ public:
 private:
     std::unique_ptr<ChildProcess> x_;
     std::string display_;
+};
+
+// openbox on the X server DISPLAY names while it lives, as a user's desktop has a window manager: it frames,
+// places and focuses the windows, and its protocols reach the program. Ready once it holds the screen's
+// manager selection.
+class WindowManager {
+public:
+    static constexpr const char* kProgram = "openbox";
+
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+private:
+    std::unique_ptr<ChildProcess> manager_;
 };
 
 // A PulseAudio daemon in the folder given, autospawn off, with two null sinks at 48 kHz: "rx", whose
