@@ -218,6 +218,10 @@ protected:
         screen().keyUp(keysym);
     }
 
+    // A run that chooses the 40m sub-band and the preset above the LO, then switches Off and closes, so
+    // the next start begins there.
+    void runToThePresetAboveTheLoAndClose();
+
     void report(const std::vector<Outcome>& outcomes) {
         // The strongest tone heard, the station's level at 1 kHz and its mirror's (dB), and the marker's
         // column with the station's peak beside it.
@@ -241,6 +245,8 @@ protected:
 // sideband with presets above, below and at the LO. The AGC is off in every block, so levels compare.
 constexpr int64_t kStartHz = 7'043'000;
 constexpr int64_t kAboveHz = 7'074'000, kBelowHz = 7'050'000;
+// The top of the I/Q range: the LO and half the sampling rate.
+constexpr int64_t kTopHz = kSoftRockLoHz + 24'000;
 
 std::string settingsBlock(int64_t hz, Sideband mode) {
     return "DemodMode=" + std::to_string(static_cast<int>(mode)) + "\r\nFreqCurrent=" + std::to_string(hz) +
@@ -275,7 +281,8 @@ std::string tuningBandPlan(int64_t startHz = kStartHz) {
            "Active=False\r\nActiveSubBand=0\r\nNumSubBands=1\r\n" +
            subBandBlock(0, "Start", startHz, Sideband::Usb) +
            subBandBlock(1, "40m", kSoftRockLoHz, Sideband::Lsb) + presetBlock(1, 0, kAboveHz, Sideband::Usb) +
-           presetBlock(1, 1, kBelowHz, Sideband::Lsb) + presetBlock(1, 2, kSoftRockLoHz, Sideband::Usb);
+           presetBlock(1, 1, kBelowHz, Sideband::Lsb) + presetBlock(1, 2, kSoftRockLoHz, Sideband::Usb) +
+           presetBlock(1, 3, kTopHz, Sideband::Lsb);
 }
 
 // The display's source points: "IF in", the capture, shows each station on both sides of the LO (each
@@ -291,6 +298,18 @@ ui::DesignPath subBand40m() {
 ui::DesignPath preset(int j) {
     return md::presetButton(j, kElektorPanel);
 }
+
+void Tuning::runToThePresetAboveTheLoAndClose() {
+    auto program = startLoaded();
+    ASSERT_TRUE(main_);
+    click(subBand40m());
+    lookFor(readoutText(kSoftRockLoHz));
+    click(preset(0));
+    lookFor(readoutText(kAboveHz));
+    std::string why;
+    ASSERT_TRUE(offAndClose(screen(), *main_, sandbox_, *program, &why)) << why;
+}
+
 ui::DesignPath ritKnob() {
     return ui::DesignPath(md::frFreqCtl).then(fd::lblBFO);
 }
@@ -370,16 +389,7 @@ TEST_F(Tuning, APresetChosenWhileOffAfterARestartIsHeardWhereTheReadoutSays) {
     sandbox_.addBandPlan(kTestBandFile, tuningBandPlan());
     sandbox_.writeSettings(testBandSettings());
     std::vector<Outcome> outcomes;
-    {
-        auto program = startLoaded();
-        ASSERT_TRUE(main_);
-        click(subBand40m());
-        lookFor(readoutText(kSoftRockLoHz));
-        click(preset(0));
-        lookFor(readoutText(kAboveHz));
-        std::string why;
-        ASSERT_TRUE(offAndClose(screen(), *main_, sandbox_, *program, &why)) << why;
-    }
+    ASSERT_NO_FATAL_FAILURE(runToThePresetAboveTheLoAndClose());
     auto program = startLoaded();
     ASSERT_TRUE(main_);
     ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, md::kPowerOff));
@@ -388,6 +398,58 @@ TEST_F(Tuning, APresetChosenWhileOffAfterARestartIsHeardWhereTheReadoutSays) {
     ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, md::kPowerOn));
     outcomes.push_back(check("preset then on", kBelowHz, Sideband::Lsb));
     report(outcomes);
+    EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+}
+
+// The top of the I/Q range, where the marker stands at the spectrum's right edge, past its last column:
+// chosen while Off after a restart, then On, no picture shows the readout's new frequency beside the
+// marker of the frequency before, and the station there is heard.
+TEST_F(Tuning, APresetAtTheTopOfTheRangeChosenWhileOffNeverShowsTheMarkerOfTheReadoutBefore) {
+    sandbox_.addBandPlan(kTestBandFile, tuningBandPlan());
+    sandbox_.writeSettings(testBandSettings());
+    ASSERT_NO_FATAL_FAILURE(runToThePresetAboveTheLoAndClose());
+    auto program = startLoaded();
+    ASSERT_TRUE(main_);
+    const std::string before = readoutText(kAboveHz), top = readoutText(kTopHz);
+    ASSERT_EQ(readoutOf(lookFor(before)), before);
+    const double topColumn = columnOnLoView(kTopHz, kSoftRockLoHz);
+    // Pictures taken one after another for a while; the first that shows the new readout beside a marker
+    // elsewhere than its own is kept.
+    int seen = 0, shownTop = 0;
+    std::optional<Picture> wrong;
+    std::string what;
+    const auto watch = [&](std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            Picture p = screen().capture(*main_);
+            const std::string readout = readoutOf(p);
+            const std::optional<int> m = markerColumn(p);
+            ++seen;
+            if (readout != top) continue;
+            ++shownTop;
+            if (m && std::abs(*m - topColumn) > 2 && !wrong) {
+                what = "the readout " + readout + " beside the marker at column " + std::to_string(*m);
+                wrong = std::move(p);
+            }
+        }
+    };
+    ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, md::kPowerOff));
+    click(preset(3));
+    watch(3s);
+    ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, md::kPowerOn));
+    watch(3s);
+    const Heard heard =
+        hear(servers_->folder(), stationHz(kTopHz, Sideband::Lsb, kAudioHz), [&] { watch(2s); });
+    std::printf("%d pictures, %d with the readout %s; the marker of %s stood at column %.1f\n", seen,
+                shownTop, top.c_str(), before.c_str(), columnOnLoView(kAboveHz, kSoftRockLoHz));
+    EXPECT_GT(shownTop, 0) << "the readout never showed " << top;
+    if (wrong) {
+        wrong->savePng((screenshotFolder() / "tuning-marker-of-the-readout-before.png").string());
+        ADD_FAILURE() << what << " (tuning-marker-of-the-readout-before.png)";
+    }
+    photograph(*main_, "tuning-top-of-the-range");
+    EXPECT_NEAR(heard.tone.hz, kAudioHz, kToneToleranceHz) << "the station's tone";
+    EXPECT_GT(heard.audioDb, kHeardDb) << "the station is not heard";
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 }
 

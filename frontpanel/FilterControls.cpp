@@ -118,6 +118,7 @@ void FilterControls::optFilter_Click(int32_t Index) {
     sldBW0.setValue(int64_t{sldBW0.Max()} + sldBW0.Min() - st.FilterLo);
     sldBW1.setValue(int64_t{sldBW1.Max()} + sldBW1.Min() - st.FilterHi);
     st.FiltersDirty = true;
+    ShowIfEdges();
 }
 
 void FilterControls::chkMusic_Click() {
@@ -181,15 +182,14 @@ void FilterControls::ShowIfEdges() {
     // An upper or lower sideband with the IF filter mode Off keeps the edges the last rebuild handed.
     if (!e && filters_) e = IfEdges{filters_->IfFilter.FHigh, filters_->IfFilter.FLow};
     if (!e) return;
-    const auto show = [this](int16_t k, int64_t distance) {
-        ScrollLabel& s = knob(k);
-        const auto value = static_cast<float>(std::abs(distance));
-        if (s.Value == value) return;
-        s.Value = value;
-        writeCaption(s);
-    };
-    show(kIFHiKnob, e->high - C);
-    show(kIFLoKnob, e->low - C);
+    // A sideband's pass band turns over about the centre with its sense while the audio it passes stays:
+    // read as the upper sense places it, one pass band reads the same on either side, as the knobs do.
+    const bool sideband = st.DemodMode == DemodMode::USB || st.DemodMode == DemodMode::LSB;
+    if (sideband && !sidebandSenseUpper(st)) e = IfEdges{2 * C - e->low, 2 * C - e->high};
+    // The captions only: the knobs keep what the IF filter mode's choice loaded, which the IF routines
+    // store.
+    writeCaption(knob(kIFHiKnob), static_cast<double>(std::abs(e->high - C)));
+    writeCaption(knob(kIFLoKnob), static_cast<double>(std::abs(e->low - C)));
 }
 
 void FilterControls::optIFFilter_Click(int32_t Index) {
@@ -243,6 +243,7 @@ void FilterControls::optIFFilter_Click(int32_t Index) {
     optIFFilter.setValue(static_cast<int16_t>(Index), true);
     routines_.SetIFHi();
     routines_.SetIFLo();
+    ShowIfEdges();
 }
 
 // ---- Bandwidth sliders

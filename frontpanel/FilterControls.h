@@ -30,10 +30,13 @@ public:
     void chkIFFilter_Click();
     // 0 Off, 1 Man, 2 Track; refused while the IF filter is off.
     void optIFFilter_Click(int32_t Index);
-    // Outside Man, knobs 17 and 18 show how far the high and the low edge the rebuild hands the IF filter
-    // lie from the IF centre, for the IF filter mode, the mode and the sideband sense now in force; in
-    // Man they are the edges' own values. The front panel's timer runs it, so a change of any of these
-    // (a model's sideband sense among them) shows within a tick, powered on or not.
+    // Outside Man, the captions of knobs 17 and 18 show how far the high and the low edge the rebuild
+    // hands the IF filter lie from the IF centre, for the IF filter mode, the mode and the sideband sense
+    // now in force, a sideband's read as the upper sense places them; their values are left as the IF
+    // filter mode's choice loaded them. In Man the captions are the knobs' own values. The handlers that
+    // write the captions from the values (an audio preset, an IF filter mode, a preset put into force)
+    // run it after them; the front panel's timer runs it too, so any other change of these (a model's
+    // sideband sense among them) shows within a tick, powered on or not.
     void ShowIfEdges();
 
     // The bandwidth sliders: 0 the low edge, 1 the high edge; inverted, the edge is Max + Min - position.

@@ -54,6 +54,10 @@ void FillAgcPresetRows(FilterTables& tables, float attackMax, float decayMax) {
     }
 }
 
+bool sidebandSenseUpper(const ReceiverState& st) {
+    return st.IQMode ? st.IQSelectUpper : st.HiSideLoActive;
+}
+
 std::optional<IfEdges> ifFilterEdges(const ReceiverState& st, const FilterTables& tables, int64_t C,
                                      int64_t Hi, int64_t Lo) {
     const int32_t ifMode = st.IFFilterMode;
@@ -62,7 +66,7 @@ std::optional<IfEdges> ifFilterEdges(const ReceiverState& st, const FilterTables
     const IfFilterRow& row =
         tables.IfFilterTable[static_cast<size_t>(ifMode)][static_cast<size_t>(st.DemodMode)];
     const int64_t rHi = row.Hi, rLo = row.Lo;
-    const bool upper = st.IQMode ? st.IQSelectUpper : st.HiSideLoActive;
+    const bool upper = sidebandSenseUpper(st);
     switch (st.DemodMode) {
     case DemodMode::AM:
     case DemodMode::BC:

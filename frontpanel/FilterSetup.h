@@ -58,6 +58,10 @@ std::array<NotchKnobRange, 2> DefaultNotchKnobRanges();
 // half and the whole of each, rounded; the defaults and copies the same.
 void FillAgcPresetRows(FilterTables& tables, float attackMax, float decayMax);
 
+// The sense the upper and lower sidebands' IF pass bands follow: the I/Q side in I/Q operation, the LO side
+// otherwise. Set, the upper sideband's pass band lies above the IF centre.
+bool sidebandSenseUpper(const ReceiverState& state);
+
 // The IF filter's high and low edges in hertz, as the rebuild hands them over the mixer's centre C and the
 // audio edges Hi and Lo, for the IF filter mode, the demodulation mode and the sideband sense (the I/Q
 // side, or the LO side without I/Q); none where it leaves them as they are (an upper or lower sideband

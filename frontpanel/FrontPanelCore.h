@@ -4,6 +4,7 @@
 // and its widgets forward their events to it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct FrontPanelContext {
     NotchOverlay* notchDisplay = nullptr;
     FilterCurveSink* filterCurve = nullptr;
     ReceiverSwitches::Ports switches{};
+    // What shows the tuning beside the readout, told of each new readout; may be empty.
+    std::function<void()> readoutShown{};
 };
 
 class FrontPanelCore {
@@ -58,7 +61,8 @@ public:
           dial(c.state, c.vfo, c.dialtuner), routines({c.state, ctlArray, c.nerix, c.tables, c.vfo, dial,
                                                        c.analyser, c.filters, c.encoder, twinsOf(c.twins)}),
           knobs(c.state, ctlArray, routines, c.shell, c.tables, c.analyser),
-          tuning({c.state, ctlArray, c.vfo, c.view, c.shell, c.dialogs, c.steps, c.mainBands}),
+          tuning(
+              {c.state, ctlArray, c.vfo, c.view, c.shell, c.dialogs, c.steps, c.mainBands, c.readoutShown}),
           wheel(ctlArray, c.state),
           setup(c.filters ? std::make_unique<FilterSetup>(c.state, *c.filters, c.tables, c.filterCurve)
                           : nullptr),

@@ -102,6 +102,7 @@ void PresetRoutines::applyFilters(const PresetSettings& s) {
     const IfFilterRow& ifRow = ifFilterRow(c.tables, st.IFFilterMode, st.DemodMode, "IfFilterTable");
     setKnob(kIFHiKnob, s.IFFilterHi < 0 ? ifRow.DefaultHi : s.IFFilterHi);
     setKnob(kIFLoKnob, s.IFFilterLo < 0 ? ifRow.DefaultLo : s.IFFilterLo);
+    f.ShowIfEdges();
 }
 
 void PresetRoutines::applyNotch(const PresetSettings& s) {

@@ -35,7 +35,7 @@ TwipsRect rectOf(const ui::Control& c) {
 
 TuningControls::TuningControls(QWidget* container, int32_t left, int32_t top, WindowHooks hooks)
     : frFreqCtl(container), picFreqDisp(frFreqCtl.container()), shpTuneStep(picFreqDisp.widget()),
-      lblTuningRate(frFreqCtl.container(), "x 100 Hz"), imgTuneStepLock(frFreqCtl.container()),
+      lblTuningRate(frFreqCtl.container(), "x 100 kHz"), imgTuneStepLock(frFreqCtl.container()),
       lblBFODesc(frFreqCtl.container(), design::caption::lblBFODesc),
       lblBFO(frFreqCtl.container(), lblBFOIndex, design::caption::knobLabel),
       cboTuningSteps(frFreqCtl.container()), picTuneDial(frFreqCtl.container()),

@@ -61,6 +61,7 @@ void TuningPanel::Display7Seg(const std::string& text) {
                                        ? runtime::toUtf8(chars[static_cast<size_t>(i)])
                                        : std::string());
     p_.view.setLoCaption(NumberFormat::Format(p_.vfo.OscOut() / 10.0, "#0 000 000 Hz"));
+    if (p_.readoutShown) p_.readoutShown();
 }
 
 void TuningPanel::SetTuningStepDigit(int32_t digit, float multiplier) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ struct TuningPorts {
     ui::DialogService& dialogs;
     const TuningStepTable& steps;
     std::vector<MainBandRec>* mainBands = nullptr; // the step selector stores its choice there
+    // Told each new text the readout shows, for what must show the same tuning with it; may be empty.
+    std::function<void()> readoutShown{};
 };
 
 class TuningPanel {

@@ -70,6 +70,7 @@ Receiver::Receiver(MainWindowContext& context, const ReceiverViews& views)
           f.filterCurve = &filterCurve_;
           f.switches.recorder = &neighbours_->recorderFormat;
           f.encoder = Encoder.get();
+          f.readoutShown = [this] { runtime::resumeNext([this] { ports_->FollowReadout(); }); };
           return f;
       }()),
       Bands(Front, {context.MainBands, context.BandPlan, context.Dialogs, views.BandShell, views.PresetDesc,

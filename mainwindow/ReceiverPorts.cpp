@@ -124,6 +124,14 @@ void Receiver::Ports::KeepIqViewOnLo() {
     if (a.frameKey() != shown) a.RedrawWhenSeen();
 }
 
+void Receiver::Ports::FollowReadout() {
+    if (!r_.displaySetUp_) return;
+    KeepIqViewOnLo();
+    clsSpectrumAnalyser& a = r_.analyser();
+    a.RedrawWhenSeen();
+    a.DrawUnseenFrame();
+}
+
 // The RIT knob and its caption, for the models whose VFO control sets VFOControl.
 void Receiver::Ports::EnableRit(bool enabled) {
     frontpanel::knobAt(r_.Front.ctlArray, lblBFOIndex).Disabled = !enabled;

@@ -334,6 +334,9 @@ public:
     void Display7Seg(const std::string& digits) override { r_.Front.tuning.Display7Seg(digits); }
     void SetScopeXCentre() override { r_.Front.routines.SetScopeXCentre(); }
     void KeepIqViewOnLo() override;
+    // The readout shows a new frequency: the display's tuning marker is drawn for it at once, before
+    // the window shows the readout beside the marker of the frequency before.
+    void FollowReadout();
     void ShowIfEdges() override { r_.Front.filterControls.ShowIfEdges(); }
     void CopyTuningRate() override { r_.views_.Window.copyTuningRate(); }
     int16_t SelectedRFInput() override;

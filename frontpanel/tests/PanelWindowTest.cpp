@@ -132,6 +132,14 @@ struct PanelWindow : ::testing::Test {
 
 } // namespace
 
+// Before the start-up writes the tuning step, the rate labels carry their design captions.
+TEST(TuningControlsDesign, TheRateLabelsCarryTheirDesignCaptions) {
+    ui::Form form;
+    const frontpanel::TuningControls controls{&form, 0, 0};
+    EXPECT_EQ(controls.lblTuningRate.Caption(), "x 100 kHz");
+    EXPECT_EQ(controls.lblTuneDialRate.Caption(), "x 100 Hz");
+}
+
 TEST_F(PanelWindow, TheMarkerFollowsThePointerAlongTheDigits) {
     for (int d : {3, 6, 8}) {
         QTest::mouseMove(digit(d), middle(digit(d)));

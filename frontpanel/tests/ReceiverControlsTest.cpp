@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "dsp/testing/ChainFixture.h"
@@ -450,8 +451,9 @@ TEST(FilterControls, ManAndTrackLoadTheIfKnobsByMode) {
 
 // Outside Man the IF filter's captions show how far the high and the low edge the rebuild handed the IF
 // filter lie from the mixer's centre, for the mode and the sideband sense in force: after a rebuild they
-// are the distances of the bank's own edges. In Man the knobs are the edges' own values and stay; an
-// upper or lower sideband in Off keeps the edges of the rebuild before.
+// are the distances of the bank's own edges, a sideband's read as the upper sense places them, so one
+// pass band reads the same on either side. In Man the knobs are the edges' own values and stay; an upper
+// or lower sideband in Off keeps the edges of the rebuild before.
 TEST(FilterControls, OutsideManTheIfCaptionsShowTheEdgesTheRebuildHanded) {
     struct Case {
         int16_t mode, ifMode;
@@ -459,10 +461,11 @@ TEST(FilterControls, OutsideManTheIfCaptionsShowTheEdgesTheRebuildHanded) {
         const char *hi, *lo;
     };
     // Preset 2: 2300/300.
-    for (const Case c : {Case{kLSB, 2, true, false, "2300", "300"}, Case{kLSB, 2, true, true, "300", "2300"},
-                         Case{kUSB, 2, true, false, "300", "2300"}, Case{kUSB, 2, false, true, "2300", "300"},
+    for (const Case c : {Case{kLSB, 2, true, false, "300", "2300"}, Case{kLSB, 2, true, true, "300", "2300"},
+                         Case{kLSB, 2, false, false, "300", "2300"},
+                         Case{kUSB, 2, true, false, "2300", "300"}, Case{kUSB, 2, false, true, "2300", "300"},
                          Case{kAM, 2, true, true, "2300", "2300"}, Case{4, 2, true, true, "10000", "10000"},
-                         Case{kLSB, 1, true, true, "0", "6000"}, Case{kUSB, 0, true, false, "300", "2300"}}) {
+                         Case{kLSB, 1, true, true, "0", "6000"}, Case{kUSB, 0, true, false, "2300", "300"}}) {
         SCOPED_TRACE(testing::Message() << c.mode << " in " << c.ifMode << (c.upper ? " upper" : " lower"));
         Started r;
         r.state().IQMode = c.iq;
@@ -480,8 +483,53 @@ TEST(FilterControls, OutsideManTheIfCaptionsShowTheEdgesTheRebuildHanded) {
         EXPECT_EQ(r.label(kIFLoKnob).caption, c.lo);
         if (c.ifMode == 1) continue;
         const int64_t C = r.state().MixerCentre;
-        EXPECT_EQ(r.label(kIFHiKnob).caption, std::to_string(std::abs(r.filters.IfFilter.FHigh - C)));
-        EXPECT_EQ(r.label(kIFLoKnob).caption, std::to_string(std::abs(r.filters.IfFilter.FLow - C)));
+        int64_t high = r.filters.IfFilter.FHigh - C, low = r.filters.IfFilter.FLow - C;
+        // The lower sense turns a sideband's pass band over about the centre.
+        if ((c.mode == kUSB || c.mode == kLSB) && !c.upper) std::swap(high, low);
+        EXPECT_EQ(r.label(kIFHiKnob).caption, std::to_string(std::abs(high)));
+        EXPECT_EQ(r.label(kIFLoKnob).caption, std::to_string(std::abs(low)));
+    }
+}
+
+// "Track" loads knobs 17 and 18 from the audio preset by mode and keeps them: the front panel's ticks
+// change only their captions, so an audio preset chosen later stores the values Track loaded into the
+// Track row and the fields a saved preset takes, while the captions follow the edges in use.
+TEST(FilterControls, TrackKeepsTheIfKnobsItLoadedAndTheAudioPresetsStoreThem) {
+    struct Case {
+        int16_t mode;
+        bool upper;
+        float hi, lo; // knobs 17 and 18 as Track loaded them from preset 0 (5000/50) or 1 (600/200)
+        const char *shownHi, *shownLo; // the captions of preset 4's edges (4000/240)
+    };
+    for (const Case c :
+         {Case{kUSB, true, 5000, 50, "4000", "240"}, Case{kUSB, false, 5000, 50, "4000", "240"},
+          Case{kLSB, true, 50, 5000, "240", "4000"}, Case{kLSB, false, 50, 5000, "240", "4000"},
+          Case{kAM, true, 5000, 5000, "4000", "4000"}, Case{4, false, 600, 600, "10000", "10000"}}) {
+        SCOPED_TRACE(testing::Message() << c.mode << (c.upper ? " upper" : " lower"));
+        Started r;
+        r.state().IQMode = true;
+        r.state().IQSelectUpper = c.upper;
+        frontpanel::FilterControls& f = r.filterControls();
+        r.modes().optMode.setValue(c.mode, true);
+        f.optFilter.setValue(c.mode == 4 ? 1 : 0, true);
+        f.chkIFFilter.setValue(1);
+        ASSERT_EQ(r.state().IFFilterMode, 2);
+        // Ticks, then another audio preset, twice: the second stores what the ticks between left. The
+        // captions follow the preset at once.
+        for (const int16_t preset : {3, 4}) {
+            r.housekeepingTick();
+            f.ShowIfEdges();
+            f.optFilter.setValue(preset, true);
+        }
+        EXPECT_EQ(r.knob(kIFHiKnob).Value, c.hi);
+        EXPECT_EQ(r.knob(kIFLoKnob).Value, c.lo);
+        const frontpanel::IfFilterRow& track = r.tables.IfFilterTable[2][static_cast<size_t>(c.mode)];
+        EXPECT_EQ(track.Hi, static_cast<int32_t>(c.hi));
+        EXPECT_EQ(track.Lo, static_cast<int32_t>(c.lo));
+        EXPECT_EQ(r.state().IFFilterHi, static_cast<int32_t>(c.hi));
+        EXPECT_EQ(r.state().IFFilterLo, static_cast<int32_t>(c.lo));
+        EXPECT_EQ(r.label(kIFHiKnob).caption, c.shownHi);
+        EXPECT_EQ(r.label(kIFLoKnob).caption, c.shownLo);
     }
 }
 

@@ -3,6 +3,8 @@
 // their cores with no widget in between.
 #include <algorithm>
 #include <clocale>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -254,6 +256,52 @@ TEST_F(ReceiverStartUp, OffBeforeAnyBlockTheReadoutsRefreshShowsTheCaptureAsTheI
         EXPECT_TRUE(r.Analyser->IQMode()) << source;
         EXPECT_FALSE(r.Analyser->ReverseSpectrum) << source;
     }
+}
+
+// Off, the display draws only when told. A preset chosen while Off shows its frequency on the readout at
+// once: the tuning marker on the page shown stands there as well, before the tuning timer's next tick
+// and with no block to draw it, never at the frequency the readout showed before.
+TEST_F(ReceiverStartUp, APresetChosenWhileOffMovesTheMarkerWithTheReadout) {
+    mainwindow::Receiver& r = make();
+    r.Form_Load();
+    ASSERT_TRUE(r.Analyser);
+    ASSERT_FALSE(r.SoundCard->InAction());
+    // A fixed LO's I/Q view, as the Soft Rock 40 has it; the tick keeps the view, the loop's next wait
+    // draws it.
+    state().IQMode = true;
+    state().VFOControl = false;
+    state().ScopeSource = ScopeSource::IFIn;
+    r.tmrTune_Timer();
+    timers.idle();
+    clsSpectrumAnalyser& a = *r.Analyser;
+    // The frequency of the marker on the page shown, in hertz on the axis its labels give.
+    const auto markerHz = [&]() -> std::optional<double> {
+        for (const ui::testing::RecordingPicture& page : scope.pictures) {
+            if (!page.Visible()) continue;
+            for (const auto& d : page.sinceCls())
+                if (d.kind == ui::testing::RecordingPicture::Kind::Line && d.colour == 0x00C0C0 &&
+                    d.x1 == d.x2)
+                    return a.FOffset + 2.0 * a.HzPerBin() *
+                                           (d.x1 / page.ScaleWidth() * (a.StopBin - a.StartBin) + a.StartBin);
+        }
+        return std::nullopt;
+    };
+    const int32_t before = vfo.TunedFrequency() / 10;
+    ASSERT_TRUE(markerHz());
+    EXPECT_NEAR(*markerHz(), before, 2 * a.HzPerBin());
+
+    PresetSettings s;
+    s.FreqCurrent = before + 9'000;
+    s.DemodMode = DemodMode::LSB;
+    s.FilterHi = s.FilterLo = s.IFFilterHi = s.IFFilterLo = -1;
+    s.AGCMode = -1;
+    r.Bands.routines.ApplyPreset(s);
+    std::string shown;
+    for (const std::string& d : readout.digits)
+        shown += d;
+    ASSERT_EQ(shown, vfo.FormattedTunedFreq());
+    ASSERT_TRUE(markerHz());
+    EXPECT_NEAR(*markerHz(), s.FreqCurrent, 2 * a.HzPerBin());
 }
 
 // A sound server that went away while the receiver was on leaves it on: a start meanwhile is left to

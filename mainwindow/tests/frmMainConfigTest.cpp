@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -162,7 +163,8 @@ TEST_F(ConfigOnTheWindow, ApplyChangesTheModelTheDevicesTheInterfaceAndTheColour
 // The IF filter's captions show how far the edges the rebuild handed the IF filter lie from its centre,
 // model after model while the receiver runs: the DDS model keeps the I/Q side that puts the lower
 // sideband's pass band above the centre, the Soft Rock 40 tuned above its LO takes the other, which turns
-// it below. The band's sub-band gave the lower sideband, the 5 kHz audio filter and Track.
+// it below. Read as the upper side places them, the same pass band reads the same on both. The band's
+// sub-band gave the lower sideband, the 5 kHz audio filter and Track.
 TEST_F(ConfigOnTheWindow, TheIfFilterCaptionsShowTheEdgesTheRebuildHandedOnEachModel) {
     auto& w = make();
     w.Show();
@@ -174,7 +176,7 @@ TEST_F(ConfigOnTheWindow, TheIfFilterCaptionsShowTheEdgesTheRebuildHandedOnEachM
         int32_t tuned; // tenths of a hertz; 0: the model's own
         bool upper;
         const char *hi, *lo;
-    } cases[] = {{kDdsModel, 0, false, "5000", "50"}, {kSoftRock40, 70'700'000, true, "50", "5000"}};
+    } cases[] = {{kDdsModel, 0, false, "50", "5000"}, {kSoftRock40, 70'700'000, true, "50", "5000"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
         frmConfig& d = pressConfig(w);
@@ -191,12 +193,87 @@ TEST_F(ConfigOnTheWindow, TheIfFilterCaptionsShowTheEdgesTheRebuildHandedOnEachM
         EXPECT_EQ(state().IQSelectUpper, c.upper);
         const clsFFTFilter& f = bank->IfFilter;
         const int64_t C = state().MixerCentre;
-        EXPECT_EQ(w.Controls.lblIFHi.label.Caption(), std::to_string(std::abs(f.FHigh - C)));
-        EXPECT_EQ(w.Controls.lblIFLo.label.Caption(), std::to_string(std::abs(f.FLow - C)));
+        const int64_t high = c.upper ? f.FHigh : f.FLow, low = c.upper ? f.FLow : f.FHigh;
+        EXPECT_EQ(w.Controls.lblIFHi.label.Caption(), std::to_string(std::abs(high - C)));
+        EXPECT_EQ(w.Controls.lblIFLo.label.Caption(), std::to_string(std::abs(low - C)));
         EXPECT_EQ(w.Controls.lblIFHi.label.Caption(), c.hi);
         EXPECT_EQ(w.Controls.lblIFLo.label.Caption(), c.lo);
     }
     w.optPwr[1].setValue(true);
+}
+
+// One pass band, the lower sideband 50 to 5000 Hz from the carrier (the 5 kHz audio filter, Track), reached
+// by each path a user takes: the first start (the DDS model), a model changed to the Soft Rock 40, the
+// "40m" sub-band, a restart and a preset recalled at the top of the Soft Rock 40's I/Q range. The DDS
+// model and the Soft Rock 40 below its LO take one I/Q side, the Soft Rock 40 above it the other. The IF
+// filter's captions read the edges the filter uses, as the upper side places them, and so the same on
+// every path.
+TEST_F(ConfigOnTheWindow, TheIfFilterCaptionsReadOnePassBandAlikeOnEveryPathToIt) {
+    std::set<bool> sides;
+    const auto expectCaptions = [&](frmMain& w, const char* path) {
+        SCOPED_TRACE(path);
+        // Blocks: the side the tuning takes, and the rebuild it asks for; then the front panel's tick.
+        sound.advance(4 * 2048);
+        QCoreApplication::processEvents();
+        receiver().tmrTune_Timer();
+        ASSERT_EQ(state().DemodMode, DemodMode::LSB);
+        ASSERT_EQ(state().FilterMode, 0);
+        ASSERT_EQ(state().IFFilterMode, IFFilterMode::Track);
+        EXPECT_FALSE(state().FiltersDirty);
+        const bool upper = state().IQSelectUpper;
+        sides.insert(upper);
+        const clsFFTFilter& f = bank->IfFilter;
+        const int64_t C = state().MixerCentre;
+        // The lower side turns the pass band over about the centre.
+        const int64_t high = upper ? f.FHigh : 2 * C - f.FLow, low = upper ? f.FLow : 2 * C - f.FHigh;
+        EXPECT_EQ(w.Controls.lblIFHi.label.Caption(), std::to_string(std::abs(high - C)));
+        EXPECT_EQ(w.Controls.lblIFLo.label.Caption(), std::to_string(std::abs(low - C)));
+        EXPECT_EQ(w.Controls.lblIFHi.label.Caption(), "50");
+        EXPECT_EQ(w.Controls.lblIFLo.label.Caption(), "5000");
+    };
+    const auto chooseModel = [&](frmMain& w, int32_t model) {
+        frmConfig& d = pressConfig(w);
+        d.cboSDRModel.setListIndex(model);
+        d.cmdOK.setValue(true);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(state().SDRModelNo, model);
+    };
+    store.SaveSetting("NerixSDR", "frmMain", "SDRModelNo", std::to_string(kDdsModel));
+    state().SDRModelNo = kDdsModel;
+
+    auto* w = &make();
+    w->Show();
+    w->optPwr[0].setValue(true);
+    expectCaptions(*w, "first start");
+    chooseModel(*w, kSoftRock40);
+    expectCaptions(*w, "model changed");
+    receiver().Bands.optSubBand.setValue(3, true);
+    ASSERT_EQ(receiver().Bands.optSubBand[3].Caption(), "40m");
+    expectCaptions(*w, "40m");
+    w->optPwr[1].setValue(true);
+    w->close();
+    QCoreApplication::processEvents();
+    window.reset();
+
+    w = &make();
+    w->Show();
+    ASSERT_EQ(state().SDRModelNo, kSoftRock40);
+    w->optPwr[0].setValue(true);
+    PresetSettings top;
+    top.FreqCurrent = 7'079'000;
+    top.DemodMode = DemodMode::LSB;
+    top.IFFilterMode = IFFilterMode::Track;
+    top.IFFilterHi = 4500;
+    top.IFFilterLo = 50;
+    top.FilterHi = top.FilterLo = -1;
+    top.AGCMode = -1;
+    receiver().Bands.routines.ApplyPreset(top);
+    // At once, as the readout shows the preset, and not the IF edges the preset keeps.
+    EXPECT_EQ(w->Controls.lblIFHi.label.Caption(), "50");
+    EXPECT_EQ(w->Controls.lblIFLo.label.Caption(), "5000");
+    expectCaptions(*w, "restart and preset");
+    EXPECT_EQ(sides, (std::set<bool>{false, true})) << "the paths took one side of the LO only";
+    w->optPwr[1].setValue(true);
 }
 
 // Wherever the title bar is removed (the start-up with "FormCaptionOffOnPwrOn" set, Apply with its box
