@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "e2e/Gestures.h"
+#include "e2e/harness/BurstDelay.h"
+#include "e2e/harness/SoundStreams.h"
 #include "e2e/harness/TestBand.h"
 
 namespace e2e {
@@ -137,9 +139,28 @@ TEST_F(Failure, ASoundServerThatRestartsIsUsedAgainWithoutOffAndOnAndTheUserIsTo
                                                                  << readFile(sandbox_.root() / "stderr");
 }
 
+// Told, heard again and heard after On are waits on the program's timers, its sound threads and the server,
+// which a loaded machine slows beside the window: each may take its goal on a quiet machine (3 s) and this
+// allowance beyond the same run's baseline. At load 60 the user was told within 5.2 s and the sound came
+// back within 2.3 s of held time; a window that waits on the server for several seconds more fails.
+constexpr std::chrono::milliseconds kSoundGoal = 3s, kLoadAllowance = 3s;
+// Sound that lasts this long without a gap is the receiver heard again, not the last blocks of before.
+constexpr std::chrono::milliseconds kLastingSound = 500ms;
+
+// The first moment from `from` on when "out" plays a sound that lasts, waited for as long as the program
+// makes progress (its window runs at the lowest priority after Off); nullopt with the reason when none came.
+std::optional<double> lastingSoundFrom(Program& program, const Sandbox& sandbox, const SoundOnsets& out,
+                                       double from, std::string* why) {
+    std::optional<double> sound;
+    program.waitUntil(
+        sandbox, [&] { return (sound = out.soundingFrom(from, kLastingSound)).has_value(); }, why);
+    return sound;
+}
+
 // A desktop's sound server that stops answering (stopped, or stalled by a machine under load): the user is
-// told soon, the window goes on answering at once, the power stays where the user's last click put it, and
-// the station is heard again soon after the server answers again.
+// told soon, the window goes on answering at once, the power stays where the user's last click put it, the
+// station is heard again soon after the server answers again, and Off leaves none of the program's streams
+// on the server.
 TEST_F(Failure, AStoppedSoundServerIsToldTheWindowAnswersAndTheLastPowerClickHolds) {
     constexpr int64_t kPresetHz = 7'050'000;
     constexpr int64_t kAudioHz = 1000;
@@ -149,23 +170,18 @@ TEST_F(Failure, AStoppedSoundServerIsToldTheWindowAnswersAndTheLastPowerClickHol
 
     auto program = startOnTestBand(7'040'000, kPresetHz);
     ASSERT_TRUE(program);
+    const pid_t pid = program->pid();
     const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
+    const SoundOnsets out("out");
     clickControl(screen(), *main_, design::presetButton(0, false));
     ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard to begin with";
 
-    // How long the window takes to answer while receiving, beside the times below: the program's goals
-    // (told within 3 s, a click answered within 0.5 s, heard again within 3 s) are a quiet machine's, and
-    // the test holds the program to what it must do at all, whatever the machine's load.
-    std::chrono::milliseconds loaded{0};
-    for (int i = 0; i < 3; ++i) {
-        const auto answered = screen().answerTime(*main_, kBound);
-        ASSERT_TRUE(answered) << "the window does not answer while receiving";
-        loaded = std::max(loaded, *answered);
-        std::this_thread::sleep_for(200ms);
-    }
-    std::cout << "answered while receiving within " << loaded.count() << " ms\n";
+    // A click on a readout digit chooses the tuning step and leaves the station as it is.
+    const auto baseline =
+        answerBaseline(screen(), *main_, pid, design::readoutDigit(frontpanel::design::kDigit100Hz));
+    std::cout << "clicks answered while receiving, held at most " << baseline.count() << " ms\n";
 
-    ProcessStop serverStop(servers_->sound().pid());
+    std::optional<ProcessStop> serverStop(servers_->sound().pid());
     const auto stoppedAt = Clock::now();
     while (sandbox_.dialogs().empty() && Clock::now() < stoppedAt + kBound)
         std::this_thread::sleep_for(20ms);
@@ -173,36 +189,55 @@ TEST_F(Failure, AStoppedSoundServerIsToldTheWindowAnswersAndTheLastPowerClickHol
     ASSERT_FALSE(sandbox_.dialogs().empty()) << "the user was not told; the engine's trace:\n"
                                              << engineTrace(sandbox_);
     std::cout << "told " << ms(told) << " ms after the server stopped\n";
+    EXPECT_LE(told, baseline + kSoundGoal + kLoadAllowance)
+        << "told " << ms(told) << " ms after the server stopped";
     EXPECT_EQ(sandbox_.dialogs()[0].rfind("NerixSDR\t0\tThe sound card stopped working (", 0), 0u)
         << sandbox_.dialogs()[0];
 
     // Off, then On a second later: each click is answered at once, and the power ends On.
     for (const int button : {design::kPowerOff, design::kPowerOn}) {
         const size_t ends = traceCount(sandbox_, "optPwr_click : End");
-        clickControl(screen(), *main_, design::powerButton(button));
-        const auto answered = screen().answerTime(*main_, kBound);
-        ASSERT_TRUE(answered) << "the window did not answer";
-        std::cout << "button " << button << " answered in " << answered->count() << " ms\n";
+        const auto answered = answerTo(screen(), *main_, pid,
+                                       [&] { clickControl(screen(), *main_, design::powerButton(button)); });
+        ASSERT_TRUE(answered) << "the window did not answer button " << button << " within " << kBound.count()
+                              << " ms";
+        std::cout << "button " << button << " answered in " << answered->wall.count() << " ms, held "
+                  << answered->held.count() << " ms\n";
+        EXPECT_LE(answered->held, baseline + kAnswerMargin)
+            << "button " << button << " held the user " << answered->held.count() << " ms";
         ASSERT_TRUE(waitForTraceCount(sandbox_, "optPwr_click : End", ends + 1));
         std::this_thread::sleep_for(1s);
     }
     EXPECT_FALSE(picturesPowerOff(photograph(*main_, "failure-stopped-sound-server")))
         << "the picture shows the power Off after the last click chose On";
 
-    serverStop.goOn();
-    const auto wentOn = Clock::now();
+    const HeldTime back(pid);
+    const double wentOn = SoundOnsets::now();
+    serverStop.reset();
+    std::string why;
+    const auto sound = lastingSoundFrom(*program, sandbox_, out, wentOn, &why);
+    ASSERT_TRUE(sound) << "nothing is heard after the server went on: " << why << "; the engine's trace:\n"
+                       << engineTrace(sandbox_);
+    const auto soundBack = back.until(SoundOnsets::at(*sound));
+    std::cout << "heard again " << soundBack.wall.count() << " ms after the server went on, held "
+              << soundBack.held.count() << " ms\n";
+    EXPECT_LE(soundBack.held, baseline + kSoundGoal + kLoadAllowance)
+        << "the program held the sound back for " << soundBack.held.count() << " ms";
     const auto heard = [&](const Sound& s) { return isTone(measureTone(s.left), kAudioHz); };
     EXPECT_TRUE(heard(listenUntil(servers_->folder(), "out", heard, kPiece, kSettle)))
         << "the station is not heard again after the server went on; the engine's trace:\n"
         << engineTrace(sandbox_);
-    std::cout << "heard again " << ms(Clock::now() - wentOn) << " ms after the server went on\n";
     const auto dialogs = sandbox_.dialogs();
     EXPECT_EQ(dialogs.size(), 1u) << "the user must be told once; the last box: " << dialogs.back()
                                   << "\nthe engine's trace:\n"
                                   << engineTrace(sandbox_);
 
-    std::string why;
-    const auto closed = offAndClose(screen(), *main_, sandbox_, *program, &why);
+    EXPECT_TRUE(clickPower(screen(), *main_, sandbox_, design::kPowerOff));
+    const auto left = waitForStreams(pid, {}, kSettle);
+    ASSERT_TRUE(left) << "the sound server's streams cannot be listed";
+    EXPECT_EQ(*left, StreamCount{}) << "after Off the program holds " << left->text() << " on the server";
+
+    const auto closed = closeProgram(screen(), *main_, sandbox_, *program, &why);
     ASSERT_TRUE(closed) << "the program did not end after \"&Close\": " << why;
     EXPECT_TRUE(WIFEXITED(*closed) && WEXITSTATUS(*closed) == 0) << "wait status " << *closed;
 }
