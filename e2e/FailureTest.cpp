@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,120 @@ TEST_F(Failure, AStoppedSoundServerIsToldTheWindowAnswersAndTheLastPowerClickHol
     EXPECT_EQ(*left, StreamCount{}) << "after Off the program holds " << left->text() << " on the server";
 
     const auto closed = closeProgram(screen(), *main_, sandbox_, *program, &why);
+    ASSERT_TRUE(closed) << "the program did not end after \"&Close\": " << why;
+    EXPECT_TRUE(WIFEXITED(*closed) && WEXITSTATUS(*closed) == 0) << "wait status " << *closed;
+}
+
+// A sound server that stalls again and again while the user clicks the power buttons in a hurry. Whatever
+// the clicks and the server's state, the power ends as last clicked, with it Off none of the program's
+// streams are on the server and with it On one capture and one playback stream, and the station is heard
+// at once, as after an On with the server well.
+TEST_F(Failure, StallsAmidHurriedPowerClicksLeaveNoStreamBehindAndTheStationIsHeardAtOnce) {
+    constexpr int64_t kPresetHz = 7'050'000;
+    constexpr int64_t kAudioHz = 1000;
+    constexpr int64_t kStationHz = stationHz(kPresetHz, Sideband::Usb, kAudioHz);
+    constexpr int kRounds = 12;
+    constexpr std::chrono::milliseconds kClicksApart = 120ms, kStalled = 2s;
+    const StreamCount off{}, on{.capture = 1, .playback = 1};
+    using Clock = std::chrono::steady_clock;
+
+    auto program = startOnTestBand(7'040'000, kPresetHz);
+    ASSERT_TRUE(program);
+    const pid_t pid = program->pid();
+    const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
+    const SoundOnsets out("out");
+    clickControl(screen(), *main_, design::presetButton(0, false));
+    ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard to begin with";
+
+    // Off runs the program's window at the lowest priority, which a loaded machine starves for many
+    // seconds; the waits on its clicks go on while it makes progress.
+    const auto clicksTaken = [&](size_t ends) {
+        std::string why;
+        EXPECT_TRUE(program->waitUntil(
+            sandbox_, [&] { return traceCount(sandbox_, "optPwr_click : End") >= ends; }, &why))
+            << "the power clicks were not all taken: " << why;
+    };
+    // The server takes a stream a client ends away a moment after; a stream left behind stays for good, so
+    // once a round has failed the rest wait less, which keeps a failing run within its time.
+    const auto streamsAre = [&](const StreamCount& wanted, const std::string& when) {
+        const auto count = waitForStreams(pid, wanted, HasFailure() ? 3s : kSettle);
+        ASSERT_TRUE(count) << "the sound server's streams cannot be listed";
+        EXPECT_EQ(*count, wanted) << when << ", the program holds " << count->text() << " on the server";
+    };
+    // The time the program held the user from the moment given until a sound began that lasted (nullopt
+    // when none came), and the station heard in it.
+    const auto heardAfter = [&](const HeldTime& since, double from,
+                                const std::string& when) -> std::optional<std::chrono::milliseconds> {
+        std::string why;
+        const auto sound = lastingSoundFrom(*program, sandbox_, out, from, &why);
+        EXPECT_TRUE(sound) << "nothing is heard " << when << ": " << why;
+        const auto heard = [&](const Sound& s) { return isTone(measureTone(s.left), kAudioHz); };
+        EXPECT_TRUE(heard(listenUntil(servers_->folder(), "out", heard, kPiece, kSettle)))
+            << "the station is not heard " << when;
+        if (!sound) return std::nullopt;
+        return since.until(SoundOnsets::at(*sound)).held;
+    };
+    const auto powerOn = [&](const std::string& when) {
+        const HeldTime since(pid);
+        const double clicked = SoundOnsets::now();
+        const size_t ends = traceCount(sandbox_, "optPwr_click : End");
+        clickControl(screen(), *main_, design::powerButton(design::kPowerOn));
+        clicksTaken(ends + 1);
+        streamsAre(on, "On " + when);
+        return heardAfter(since, clicked, "after On " + when);
+    };
+
+    // The same run's baseline: On with the server well.
+    ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, design::kPowerOff));
+    streamsAre(off, "Off with the server well");
+    const auto baseline = powerOn("with the server well");
+    ASSERT_TRUE(baseline && !HasFailure());
+    std::cout << "On heard after " << baseline->count() << " ms held with the server well\n";
+
+    // Seeded: each run makes the same rounds.
+    std::mt19937 random(66);
+    for (int round = 1; round <= kRounds; ++round) {
+        const int clicks = 3 + static_cast<int>(random() % 7);
+        const bool endsOn = clicks % 2 == 0;
+        const std::string when =
+            "after round " + std::to_string(round) + " (" + std::to_string(clicks) + " clicks)";
+        const size_t ends = traceCount(sandbox_, "optPwr_click : End");
+        std::optional<HeldTime> since;
+        double wentOn = 0;
+        {
+            const ProcessStop serverStop(servers_->sound().pid());
+            const auto stoppedAt = Clock::now();
+            // Off first, then On, and so on.
+            for (int i = 0; i < clicks; ++i) {
+                std::this_thread::sleep_until(stoppedAt + i * kClicksApart);
+                const int button = i % 2 == 0 ? design::kPowerOff : design::kPowerOn;
+                clickControl(screen(), *main_, design::powerButton(button));
+            }
+            std::this_thread::sleep_until(stoppedAt + kStalled);
+            since.emplace(pid);
+            wentOn = SoundOnsets::now();
+        }
+        clicksTaken(ends + clicks);
+        const auto shows = [&](const Picture& p) { return picturesPowerOff(p) != endsOn; };
+        const auto bound = Clock::now() + kBound;
+        while (!shows(screen().capture(*main_)) && Clock::now() < bound)
+            std::this_thread::sleep_for(100ms);
+        EXPECT_TRUE(shows(screen().capture(*main_))) << "the power is not as last clicked " << when;
+        streamsAre(endsOn ? on : off, when);
+
+        // Ended On, the station comes back as after the server's return; ended Off, On brings it in. Either
+        // may find the engine still looking for the devices it lost in the stall.
+        const auto held =
+            endsOn ? heardAfter(*since, wentOn, "after the server went on " + when) : powerOn(when);
+        if (!held) continue;
+        std::cout << "round " << round << ": " << clicks << " clicks, heard after " << held->count()
+                  << " ms held\n";
+        EXPECT_LE(*held, *baseline + kSoundGoal + kLoadAllowance) << "the station was heard late " << when;
+    }
+    photograph(*main_, "failure-stalls-and-power-clicks");
+
+    std::string why;
+    const auto closed = offAndClose(screen(), *main_, sandbox_, *program, &why);
     ASSERT_TRUE(closed) << "the program did not end after \"&Close\": " << why;
     EXPECT_TRUE(WIFEXITED(*closed) && WEXITSTATUS(*closed) == 0) << "wait status " << *closed;
 }
