@@ -20,7 +20,29 @@ namespace {
 
 namespace design = mainwindow::design;
 
-using Failure = EndToEnd;
+// The test's station: the test band's preset plays it as a tone.
+constexpr int64_t kPresetHz = 7'050'000;
+constexpr int64_t kAudioHz = 1000;
+constexpr int64_t kStationHz = stationHz(kPresetHz, Sideband::Usb, kAudioHz);
+
+class Failure : public EndToEnd {
+protected:
+    // Starts the program on the test band, plays the station into "rx", tunes it with the preset and waits
+    // until "out" plays it, heard from then on; null (the test failed) when it is not heard.
+    std::unique_ptr<Program> startReceiving() {
+        auto program = startOnTestBand(7'040'000, kPresetHz);
+        if (!program) return nullptr;
+        station_.emplace(servers_->folder(), toneOffsetHz(kStationHz));
+        out_.emplace("out");
+        clickControl(screen(), *main_, mainwindow::design::presetButton(0, false));
+        const bool heard = waitForTone(servers_->folder(), kAudioHz);
+        EXPECT_TRUE(heard) << "the station is not heard to begin with";
+        return heard ? std::move(program) : nullptr;
+    }
+
+    std::optional<ToneSource> station_;
+    std::optional<SoundOnsets> out_;
+};
 
 // Sets an environment variable for the programs started while it lives, and puts the old value back.
 class EnvironmentFor {
@@ -81,9 +103,6 @@ std::string engineTrace(const Sandbox& sandbox) {
 // A desktop's sound server restarts (an update, a crash): the receiver that was on stays on, rests while
 // the server is gone, and is heard again once it is back.
 TEST_F(Failure, ASoundServerThatRestartsIsUsedAgainWithoutOffAndOnAndTheUserIsToldOnce) {
-    constexpr int64_t kPresetHz = 7'050'000;
-    constexpr int64_t kAudioHz = 1000;
-    constexpr int64_t kStationHz = stationHz(kPresetHz, Sideband::Usb, kAudioHz);
     constexpr auto kRestWindow = 4s;
     // An idle program's timers and its sound device's retries, far below a spinning thread.
     constexpr double kMostCoreShareWhileGone = 0.05;
@@ -123,8 +142,7 @@ TEST_F(Failure, ASoundServerThatRestartsIsUsedAgainWithoutOffAndOnAndTheUserIsTo
     servers_->startSound();
     {
         const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
-        const auto heard = [&](const Sound& s) { return isTone(measureTone(s.left), kAudioHz); };
-        EXPECT_TRUE(heard(listenUntil(servers_->folder(), "out", heard, kPiece, kSettle)))
+        EXPECT_TRUE(waitForTone(servers_->folder(), kAudioHz))
             << "the station is not heard again after the sound server's return; the engine's trace:\n"
             << engineTrace(sandbox_);
     }
@@ -142,8 +160,9 @@ TEST_F(Failure, ASoundServerThatRestartsIsUsedAgainWithoutOffAndOnAndTheUserIsTo
 
 // Told, heard again and heard after On are waits on the program's timers, its sound threads and the server,
 // which a loaded machine slows beside the window: each may take its goal on a quiet machine (3 s) and this
-// allowance beyond the same run's baseline. At load 60 the user was told within 5.2 s and the sound came
-// back within 2.3 s of held time; a window that waits on the server for several seconds more fails.
+// allowance beyond the same run's baseline. At load 55-80 the user was told within 5.2 s, and the station
+// was heard again within 3.4 s of held time; a window that waits on the server for several seconds more
+// fails.
 constexpr std::chrono::milliseconds kSoundGoal = 3s, kLoadAllowance = 3s;
 // Sound that lasts this long without a gap is the receiver heard again, not the last blocks of before.
 constexpr std::chrono::milliseconds kLastingSound = 500ms;
@@ -163,19 +182,12 @@ std::optional<double> lastingSoundFrom(Program& program, const Sandbox& sandbox,
 // station is heard again soon after the server answers again, and Off leaves none of the program's streams
 // on the server.
 TEST_F(Failure, AStoppedSoundServerIsToldTheWindowAnswersAndTheLastPowerClickHolds) {
-    constexpr int64_t kPresetHz = 7'050'000;
-    constexpr int64_t kAudioHz = 1000;
-    constexpr int64_t kStationHz = stationHz(kPresetHz, Sideband::Usb, kAudioHz);
     using Clock = std::chrono::steady_clock;
     const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
 
-    auto program = startOnTestBand(7'040'000, kPresetHz);
+    auto program = startReceiving();
     ASSERT_TRUE(program);
     const pid_t pid = program->pid();
-    const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
-    const SoundOnsets out("out");
-    clickControl(screen(), *main_, design::presetButton(0, false));
-    ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard to begin with";
 
     // A click on a readout digit chooses the tuning step and leaves the station as it is.
     const auto baseline =
@@ -216,7 +228,7 @@ TEST_F(Failure, AStoppedSoundServerIsToldTheWindowAnswersAndTheLastPowerClickHol
     const double wentOn = SoundOnsets::now();
     serverStop.reset();
     std::string why;
-    const auto sound = lastingSoundFrom(*program, sandbox_, out, wentOn, &why);
+    const auto sound = lastingSoundFrom(*program, sandbox_, *out_, wentOn, &why);
     ASSERT_TRUE(sound) << "nothing is heard after the server went on: " << why << "; the engine's trace:\n"
                        << engineTrace(sandbox_);
     const auto soundBack = back.until(SoundOnsets::at(*sound));
@@ -224,8 +236,7 @@ TEST_F(Failure, AStoppedSoundServerIsToldTheWindowAnswersAndTheLastPowerClickHol
               << soundBack.held.count() << " ms\n";
     EXPECT_LE(soundBack.held, baseline + kSoundGoal + kLoadAllowance)
         << "the program held the sound back for " << soundBack.held.count() << " ms";
-    const auto heard = [&](const Sound& s) { return isTone(measureTone(s.left), kAudioHz); };
-    EXPECT_TRUE(heard(listenUntil(servers_->folder(), "out", heard, kPiece, kSettle)))
+    EXPECT_TRUE(waitForTone(servers_->folder(), kAudioHz))
         << "the station is not heard again after the server went on; the engine's trace:\n"
         << engineTrace(sandbox_);
     const auto dialogs = sandbox_.dialogs();
@@ -248,21 +259,14 @@ TEST_F(Failure, AStoppedSoundServerIsToldTheWindowAnswersAndTheLastPowerClickHol
 // streams are on the server and with it On one capture and one playback stream, and the station is heard
 // at once, as after an On with the server well.
 TEST_F(Failure, StallsAmidHurriedPowerClicksLeaveNoStreamBehindAndTheStationIsHeardAtOnce) {
-    constexpr int64_t kPresetHz = 7'050'000;
-    constexpr int64_t kAudioHz = 1000;
-    constexpr int64_t kStationHz = stationHz(kPresetHz, Sideband::Usb, kAudioHz);
     constexpr int kRounds = 12;
     constexpr std::chrono::milliseconds kClicksApart = 120ms, kStalled = 2s;
     const StreamCount off{}, on{.capture = 1, .playback = 1};
     using Clock = std::chrono::steady_clock;
 
-    auto program = startOnTestBand(7'040'000, kPresetHz);
+    auto program = startReceiving();
     ASSERT_TRUE(program);
     const pid_t pid = program->pid();
-    const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
-    const SoundOnsets out("out");
-    clickControl(screen(), *main_, design::presetButton(0, false));
-    ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard to begin with";
 
     // Off runs the program's window at the lowest priority, which a loaded machine starves for many
     // seconds; the waits on its clicks go on while it makes progress.
@@ -284,11 +288,9 @@ TEST_F(Failure, StallsAmidHurriedPowerClicksLeaveNoStreamBehindAndTheStationIsHe
     const auto heardAfter = [&](const HeldTime& since, double from,
                                 const std::string& when) -> std::optional<std::chrono::milliseconds> {
         std::string why;
-        const auto sound = lastingSoundFrom(*program, sandbox_, out, from, &why);
+        const auto sound = lastingSoundFrom(*program, sandbox_, *out_, from, &why);
         EXPECT_TRUE(sound) << "nothing is heard " << when << ": " << why;
-        const auto heard = [&](const Sound& s) { return isTone(measureTone(s.left), kAudioHz); };
-        EXPECT_TRUE(heard(listenUntil(servers_->folder(), "out", heard, kPiece, kSettle)))
-            << "the station is not heard " << when;
+        EXPECT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard " << when;
         if (!sound) return std::nullopt;
         return since.until(SoundOnsets::at(*sound)).held;
     };

@@ -121,8 +121,8 @@ inline std::chrono::milliseconds answerBaseline(Screen& screen, const WindowOnSc
 
 // What an answer the program held may take beyond the baseline: its goal on a quiet machine, half a
 // second, and as much again for what a loaded machine still puts into the held time (the X server's and the
-// harness's own waits for a core, a thread of the program's that the window waits for). At load 60 clicks
-// on the power buttons, stalled server or not, were held at most 0.2 s beyond the baseline, while their
+// harness's own waits for a core, a thread of the program's that the window waits for). At load 55-80 clicks
+// on the power buttons, stalled server or not, were held at most 0.35 s beyond the baseline, while their
 // wall-clock answers took up to 30 s; a window that waits seconds on a server that does not answer is held
 // those seconds and fails.
 inline constexpr std::chrono::milliseconds kAnswerMargin = 1s;
