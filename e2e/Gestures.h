@@ -93,6 +93,40 @@ inline bool clickPower(Screen& screen, const WindowOnScreen& w, const Sandbox& s
     return waitForTraceCount(sandbox, end, before + 1);
 }
 
+// How long a gesture (a click, a notch of the wheel) keeps the user waiting until the window answers: on
+// the wall clock, and the part the program held the user (HeldTime); nullopt when it does not answer
+// within the bound.
+template <class Gesture>
+std::optional<HeldTime::Times> answerTo(Screen& screen, const WindowOnScreen& w, pid_t program,
+                                        Gesture gesture) {
+    const HeldTime held(program);
+    gesture();
+    if (!screen.answerTime(w, kBound)) return std::nullopt;
+    return held.untilNow();
+}
+
+// The same run's baseline for the window's answers, measured before what a test checks: the longest the
+// program held three clicks on a control whose click changes nothing the test watches.
+inline std::chrono::milliseconds answerBaseline(Screen& screen, const WindowOnScreen& w, pid_t program,
+                                                const ui::DesignPath& control) {
+    std::chrono::milliseconds longest{0};
+    for (int i = 0; i < 3; ++i) {
+        const auto answered = answerTo(screen, w, program, [&] { clickControl(screen, w, control); });
+        EXPECT_TRUE(answered) << "the window does not answer a click";
+        longest = std::max(longest, answered ? answered->held : kBound);
+        std::this_thread::sleep_for(200ms);
+    }
+    return longest;
+}
+
+// What an answer the program held may take beyond the baseline: its goal on a quiet machine, half a
+// second, and as much again for what a loaded machine still puts into the held time (the X server's and the
+// harness's own waits for a core, a thread of the program's that the window waits for). At load 55-80 clicks
+// on the power buttons, stalled server or not, were held at most 0.35 s beyond the baseline, while their
+// wall-clock answers took up to 30 s; a window that waits seconds on a server that does not answer is held
+// those seconds and fails.
+inline constexpr std::chrono::milliseconds kAnswerMargin = 1s;
+
 // The keys and values of one section of a settings file (section and key names as written).
 inline std::map<std::string, std::string> iniSection(const std::filesystem::path& file,
                                                      const std::string& section) {

@@ -25,8 +25,6 @@ constexpr int kRigPort = 4532;
 const std::string kHamlibCaption = "NerixSDR - Hamlib ()";
 // The model has no IF, so the rig is tuned to the readout's frequency.
 constexpr long long kStepHz = 1'000; // the 1 kHz digit's step
-// A click the window takes longer than this to answer is one the user waits for.
-constexpr auto kAnswerBound = 600ms;
 // Hamlib waits for a daemon that stopped for seconds at a time before it gives up, and the program tries
 // a frequency not taken again every two seconds.
 constexpr auto kRigBound = 60s;
@@ -106,21 +104,26 @@ protected:
         auto program = start({"trace"}, kHamlibCaption);
         EXPECT_TRUE(main_);
         EXPECT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
-        // A click on the 1 kHz digit holds the step there; each notch of the wheel is one step.
+        if (!main_) return program;
+        // A click on the 1 kHz digit holds the step there; each notch of the wheel is one step. Clicked
+        // again, it changes nothing: the baseline of the steps' answers.
         clickControl(screen(), *main_, digit());
+        pid_ = program->pid();
+        answerBound_ = answerBaseline(screen(), *main_, pid_, digit()) + kAnswerMargin;
         return program;
     }
 
     static ui::DesignPath digit() { return design::readoutDigit(frontpanel::design::kDigit1kHz); }
 
-    // One notch up, and how long the window took to answer it. The wheel's handler pumps the event loop
-    // once and drops a notch that comes meanwhile, so the user's next notch comes a moment later.
+    // One notch up, and how long the program held the user until the window answered it. The wheel's
+    // handler pumps the event loop once and drops a notch that comes meanwhile, so the user's next notch
+    // comes a moment later.
     std::chrono::milliseconds step() {
-        wheelControl(screen(), *main_, digit(), 1);
-        const auto answered = screen().answerTime(*main_, kBound);
+        const auto answered =
+            answerTo(screen(), *main_, pid_, [&] { wheelControl(screen(), *main_, digit(), 1); });
         EXPECT_TRUE(answered) << "the window did not answer a step within " << kBound.count() << " ms";
         std::this_thread::sleep_for(500ms);
-        return answered.value_or(kBound);
+        return answered ? answered->held : kBound;
     }
 
     // What the program wrote to its standard error.
@@ -138,13 +141,16 @@ protected:
     }
 
     std::unique_ptr<PrivateNetwork> network_;
+    pid_t pid_ = 0;
+    // What a step's answer may be held: the same run's baseline and the margin.
+    std::chrono::milliseconds answerBound_{0};
 };
 
 TEST_F(Hamlib, ATuningNoDaemonTakesIsToldOnceAndReachesTheRigOnceADaemonListens) {
     auto program = startOnTheRig();
     ASSERT_TRUE(main_);
     // No daemon listens: the step is kept, and the window answers at once.
-    EXPECT_LE(step(), kAnswerBound);
+    EXPECT_LE(step(), answerBound_);
     ASSERT_TRUE(waitUntilTold(sandbox_)) << "the user was not told";
 
     // Once one listens, the kept frequency reaches its rig without another step.
@@ -159,7 +165,7 @@ TEST_F(Hamlib, ATuningNoDaemonTakesIsToldOnceAndReachesTheRigOnceADaemonListens)
     }
     ASSERT_GT(kept, 0) << "the kept frequency never reached the rig";
     EXPECT_EQ(rigFrequency(), kept);
-    EXPECT_LE(step(), kAnswerBound);
+    EXPECT_LE(step(), answerBound_);
     EXPECT_EQ(waitForRigOn(kept + kStepHz), kept + kStepHz);
     photograph(*main_, "hamlib-readout-after-steps");
 
@@ -184,7 +190,7 @@ TEST_F(Hamlib, ADaemonStoppedMidTuningHoldsNoClickAndGetsTheReadoutsFrequencyWhe
     ASSERT_TRUE(main_);
     const long long start = settledRigFrequency();
     ASSERT_GT(start, 0) << "the rig's frequency does not settle";
-    EXPECT_LE(step(), kAnswerBound);
+    EXPECT_LE(step(), answerBound_);
     ASSERT_EQ(waitForRigOn(start + kStepHz), start + kStepHz) << "the rig is not tuned";
     const size_t stderrBefore = standardError().size();
 
@@ -193,9 +199,9 @@ TEST_F(Hamlib, ADaemonStoppedMidTuningHoldsNoClickAndGetsTheReadoutsFrequencyWhe
     std::vector<long long> answers;
     for (int i = 0; i < kSteps; ++i) {
         answers.push_back(step().count());
-        EXPECT_LE(answers.back(), kAnswerBound.count()) << "step " << i;
+        EXPECT_LE(answers.back(), answerBound_.count()) << "step " << i;
     }
-    std::cout << "window answers (ms) with the daemon stopped:";
+    std::cout << "steps held (ms) with the daemon stopped, of " << answerBound_.count() << " allowed:";
     for (const long long a : answers)
         std::cout << ' ' << a;
     std::cout << "\n";
@@ -213,7 +219,7 @@ TEST_F(Hamlib, ADaemonStoppedMidTuningHoldsNoClickAndGetsTheReadoutsFrequencyWhe
 
     // A close while the daemon is stopped and a tuning waits for it does not wait for the rig.
     ASSERT_EQ(::kill(rig.pid(), SIGSTOP), 0);
-    EXPECT_LE(step(), kAnswerBound);
+    EXPECT_LE(step(), answerBound_);
     const auto closing = std::chrono::steady_clock::now();
     std::string stall;
     const auto status = offAndClose(screen(), *main_, sandbox_, *program, &stall);

@@ -1,7 +1,8 @@
 // Receiving as a user does: a preset of the band used last tunes a station in, the wheel on the readout
 // moves it, the mute switch and the power buttons silence it and bring it back, and it stays heard
 // without the AGC; an FM station is heard clear of the noise; the delay to the loudspeaker comes back
-// after the program was stopped; and Off leaves the sound server idle.
+// after the program was stopped; Off leaves the sound server idle; and the playback stream lives as long
+// as the receiver is on.
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "e2e/EndToEnd.h"
 #include "e2e/Gestures.h"
 #include "e2e/harness/BurstDelay.h"
+#include "e2e/harness/SoundStreams.h"
 #include "e2e/harness/TestBand.h"
 #include "frame/ReceiverModes.h"
 #include "mainwindow/MainWindowDesign.h"
@@ -191,6 +193,35 @@ TEST_F(Receive, AfterOffTheSoundServerWakesNoMoreThanWithTheReceiverNeverOn) {
     const double afterOff = wakeUpsPerSecond();
     EXPECT_LE(afterOff, 2 * neverOn) << "the sound server woke " << afterOff << " times a second after Off, "
                                      << neverOn << " with the receiver never on";
+    EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+}
+
+// Receiving for minutes on a machine that does other work, the station heard all along: the program's
+// playback stream on the sound server is made once, when the receiver goes on, and lives until Off. A block
+// that comes late is not a reason to end the stream and make it anew.
+TEST_F(Receive, ForTwoMinutesBesideOtherWorkThePlaybackStreamIsMadeOnce) {
+    constexpr auto kReceiving = 120s;
+    // Sixteen compiles at the lowest priority beside the receiver, as busy processes: they take whatever
+    // the program leaves of every core.
+    constexpr int kBusyProcesses = 16, kBusyNiceness = 19;
+    const PlaybackStreamWatch playback;
+    auto program = startOnTestBand(kPresetHz);
+    ASSERT_TRUE(program);
+    const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
+    click(design::presetButton(0, kElektorPanel));
+    expectTone(kAudioHz, "after the preset");
+    {
+        // "out" plays as a sound card does, a block at a time, so that a late block leaves it nothing.
+        const SinkListener loudspeaker("out");
+        const BusyLoad otherWork(kBusyProcesses, kBusyNiceness);
+        std::this_thread::sleep_for(kReceiving);
+    }
+    expectTone(kAudioHz, "after two minutes");
+    EXPECT_EQ(playback.madeBy(program->pid()), 1) << "the playback streams made: " << playback.made();
+    EXPECT_EQ(playback.unowned(), 0) << "playback streams came and went unasked: " << playback.made();
+    const auto streams = waitForStreams(program->pid(), {.capture = 1, .playback = 1}, kSettle);
+    ASSERT_TRUE(streams) << "the sound server's streams cannot be listed";
+    EXPECT_EQ(*streams, (StreamCount{.capture = 1, .playback = 1}));
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 }
 

@@ -4,6 +4,7 @@
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -28,10 +29,6 @@ constexpr int kSoundThreshold = 1000;
 constexpr double kGapSeconds = 0.1;
 constexpr int16_t kBurstAmplitude = 8191;
 
-double now() {
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
-
 pa_simple* openStream(pa_stream_direction_t direction, const std::string& device, double fragmentSeconds) {
     constexpr int kChannels = 2;
     const pa_sample_spec spec{PA_SAMPLE_S16LE, kSampleRate, kChannels};
@@ -51,57 +48,85 @@ pa_simple* openStream(pa_stream_direction_t direction, const std::string& device
 
 } // namespace
 
-// A sink's monitor, read in short fragments on a thread of its own, each sample stamped with the moment it
-// passed the sink: the read's end, less the stream's latency and the samples after it.
-class BurstDelay::Monitor {
-public:
-    explicit Monitor(const std::string& sink) {
-        stream_ = openStream(PA_STREAM_RECORD, sink + ".monitor", 0.005);
-        thread_ = std::thread([this] { run(); });
+// The monitor read in short fragments, each sample stamped with the moment it passed the sink: the read's
+// end, less the stream's latency and the samples after it.
+struct SoundOnsets::Reader {
+    explicit Reader(const std::string& sink)
+        : stream(openStream(PA_STREAM_RECORD, sink + ".monitor", 0.005)) {
+        thread = std::thread([this] { run(); });
     }
-    ~Monitor() {
-        stop_ = true;
-        thread_.join();
-        pa_simple_free(stream_);
-    }
-    Monitor(const Monitor&) = delete;
-    Monitor& operator=(const Monitor&) = delete;
-
-    // The first moment after t when a sound started in the left channel, nullopt when none has yet.
-    std::optional<double> soundAfter(double t) const {
-        const std::lock_guard lock(mutex_);
-        for (const double onset : onsets_)
-            if (onset > t) return onset;
-        return std::nullopt;
+    ~Reader() {
+        stop = true;
+        thread.join();
+        pa_simple_free(stream);
     }
 
-private:
     void run() {
         std::vector<int16_t> chunk(240 * 2);
-        while (!stop_) {
+        while (!stop) {
             int error = 0;
-            if (pa_simple_read(stream_, chunk.data(), chunk.size() * 2, &error) < 0) return;
+            if (pa_simple_read(stream, chunk.data(), chunk.size() * 2, &error) < 0) return;
             const double end = now();
-            const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
+            const pa_usec_t latency = pa_simple_get_latency(stream, &error);
             const size_t frames = chunk.size() / 2;
-            const std::lock_guard lock(mutex_);
+            const std::lock_guard lock(mutex);
             for (size_t i = 0; i < frames; ++i) {
                 if (std::abs(chunk[2 * i]) < kSoundThreshold) continue;
                 const double t =
                     end - static_cast<double>(latency) / 1e6 - static_cast<double>(frames - i) / kSampleRate;
-                if (t - lastLoud_ > kGapSeconds) onsets_.push_back(t);
-                lastLoud_ = t;
+                if (stretches.empty() || t - stretches.back().to > kGapSeconds) stretches.push_back({t, t});
+                stretches.back().to = t;
             }
         }
     }
 
-    pa_simple* stream_ = nullptr;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    mutable std::mutex mutex_;
-    double lastLoud_ = 0;
-    std::vector<double> onsets_;
+    pa_simple* stream = nullptr;
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    struct Stretch {
+        double from, to;
+    };
+    std::vector<Stretch> stretches;
 };
+
+SoundOnsets::SoundOnsets(const std::string& sink) : reader_(std::make_unique<Reader>(sink)) {}
+
+SoundOnsets::~SoundOnsets() = default;
+
+double SoundOnsets::now() {
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+Clock::time_point SoundOnsets::at(double stamp) {
+    return Clock::time_point(
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(stamp)));
+}
+
+std::optional<double> SoundOnsets::soundAfter(double t) const {
+    const std::lock_guard lock(reader_->mutex);
+    for (const Reader::Stretch& s : reader_->stretches)
+        if (s.from > t) return s.from;
+    return std::nullopt;
+}
+
+std::optional<double> SoundOnsets::waitForSoundAfter(double t, std::chrono::milliseconds bound) const {
+    std::optional<double> heard = soundAfter(t);
+    for (const auto until = Clock::now() + bound; !heard && Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+        heard = soundAfter(t);
+    return heard;
+}
+
+std::optional<double> SoundOnsets::soundingFrom(double t, std::chrono::milliseconds lasting) const {
+    const double seconds = std::chrono::duration<double>(lasting).count();
+    const std::lock_guard lock(reader_->mutex);
+    for (const Reader::Stretch& s : reader_->stretches) {
+        const double from = std::max(s.from, t);
+        if (s.to - from >= seconds) return from;
+    }
+    return std::nullopt;
+}
 
 struct BurstDelay::Player {
     pa_simple* stream = nullptr;
@@ -115,9 +140,9 @@ struct BurstDelay::Player {
 };
 
 BurstDelay::BurstDelay(double offsetHz, std::chrono::milliseconds burst, std::chrono::milliseconds quiet)
-    : rx_(std::make_unique<Monitor>("rx")), out_(std::make_unique<Monitor>("out")),
+    : rx_(std::make_unique<SoundOnsets>("rx")), out_(std::make_unique<SoundOnsets>("out")),
       player_(std::make_unique<Player>()), quietSeconds_(std::chrono::duration<double>(quiet).count()),
-      burstSeconds_(std::chrono::duration<double>(burst).count()), from_(now()) {
+      burstSeconds_(std::chrono::duration<double>(burst).count()), from_(SoundOnsets::now()) {
     player_->stream = openStream(PA_STREAM_PLAYBACK, "rx", 0.005);
     const auto quietFrames = static_cast<size_t>(quietSeconds_ * kSampleRate);
     const auto burstFrames = static_cast<size_t>(burstSeconds_ * kSampleRate);
@@ -141,10 +166,7 @@ std::optional<double> BurstDelay::next() {
     const auto sent = rx_->soundAfter(from_);
     if (!sent) return std::nullopt;
     from_ = *sent + burstSeconds_;
-    std::optional<double> heard;
-    for (const auto until = Clock::now() + std::chrono::seconds(1); !heard && Clock::now() < until;
-         std::this_thread::sleep_for(std::chrono::milliseconds(10)))
-        heard = out_->soundAfter(*sent);
+    const std::optional<double> heard = out_->waitForSoundAfter(*sent, std::chrono::seconds(1));
     if (!heard || *heard - *sent >= quietSeconds_) return std::nullopt;
     return *heard - *sent;
 }

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -101,6 +103,87 @@ ProcessStop::ProcessStop(pid_t pid) : pid_(pid) {
 void ProcessStop::goOn() {
     if (stopped_) ::kill(pid_, SIGCONT);
     stopped_ = false;
+}
+
+namespace {
+
+// The nanoseconds the thread has run so far (the first field of its schedstat); -1 once it is gone.
+long long ranNs(pid_t pid) {
+    std::istringstream fields(
+        readProc("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat"));
+    long long ran = -1;
+    fields >> ran;
+    return fields ? ran : -1;
+}
+
+} // namespace
+
+HeldTime::HeldTime(pid_t pid)
+    : pid_(pid), start_(Clock::now()), ranFrom_(ranNs(pid)), samples_{{start_, 0}},
+      sampler_([this] { sample(); }) {}
+
+HeldTime::~HeldTime() {
+    stopping_.store(true);
+    sampler_.join();
+}
+
+HeldTime::Times HeldTime::until(Clock::time_point end) const {
+    // The samples on either side of the moment, the one after it waited for; the held time between them
+    // taken in proportion.
+    for (;;) {
+        {
+            const std::lock_guard lock(mutex_);
+            const auto after =
+                std::lower_bound(samples_.begin(), samples_.end(), end,
+                                 [](const Sample& s, Clock::time_point t) { return s.at < t; });
+            if (after != samples_.end()) {
+                long long heldNs = after->heldNs;
+                if (after != samples_.begin() && after->at > std::prev(after)->at) {
+                    const Sample& before = *std::prev(after);
+                    const auto part = static_cast<double>((end - before.at).count()) /
+                                      static_cast<double>((after->at - before.at).count());
+                    heldNs = before.heldNs +
+                             std::llround(part * static_cast<double>(after->heldNs - before.heldNs));
+                }
+                return {
+                    std::chrono::duration_cast<std::chrono::milliseconds>(end - start_),
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::nanoseconds(heldNs))};
+            }
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+void HeldTime::sample() {
+    // Asleep (S) or in an uninterruptible wait (D), the thread is held by something other than the cores;
+    // runnable (R), it runs, which its run time counts exactly, or waits for a core, which is left out.
+    auto last = start_;
+    long long blockedNs = 0;
+    char state = ownProgress(pid_).state;
+    while (!stopping_.load()) {
+        std::this_thread::sleep_for(2ms);
+        const auto now = Clock::now();
+        if (state == 'S' || state == 'D')
+            blockedNs += std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
+        last = now;
+        state = ownProgress(pid_).state;
+        const long long ran = ranNs(pid_);
+        const long long ranSince = ran >= ranFrom_ && ranFrom_ >= 0 ? ran - ranFrom_ : 0;
+        const std::lock_guard lock(mutex_);
+        samples_.push_back({now, blockedNs + ranSince});
+    }
+}
+
+BusyLoad::BusyLoad(int processes, int niceness) {
+    for (int i = 0; i < processes; ++i)
+        spinners_.push_back(std::make_unique<ChildProcess>(
+            "nice", std::vector<std::string>{"nice", "-n", std::to_string(niceness), "sh", "-c",
+                                             "while :; do :; done"}));
+}
+
+BusyLoad::~BusyLoad() {
+    for (auto& spinner : spinners_)
+        stop(*spinner);
 }
 
 long long contextSwitches(pid_t pid) {
@@ -324,6 +407,10 @@ bool Program::waitForWindowGone(Screen& screen, const std::string& caption, cons
 
 bool Program::waitForTrace(const Sandbox& sandbox, const std::string& line, std::string* why) {
     return waitWhileStarting(sandbox, why, [&] { return waitForLine(sandbox.traceFile(), line, 0ms); });
+}
+
+bool Program::waitUntil(const Sandbox& sandbox, const std::function<bool()>& check, std::string* why) {
+    return waitWhileStarting(sandbox, why, check);
 }
 
 std::vector<ProcessEntry> processes() {

@@ -5,13 +5,16 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/harness/Screen.h"
@@ -116,6 +119,9 @@ public:
                            std::string* why = nullptr);
     // Whether the trace came to hold the line, waiting as long as the program makes progress.
     bool waitForTrace(const Sandbox& sandbox, const std::string& line, std::string* why = nullptr);
+    // Whether the check came true, waiting as long as the program makes progress: a program at a low
+    // priority on a loaded machine takes long, but not without progress.
+    bool waitUntil(const Sandbox& sandbox, const std::function<bool()>& check, std::string* why = nullptr);
 
     static std::string path();
     static std::filesystem::path dataFolder();
@@ -149,6 +155,59 @@ public:
 private:
     pid_t pid_;
     bool stopped_ = true;
+};
+
+// Other work on the machine while it lives: processes that spin at the niceness given, as compiles beside
+// the program take every core they are left. Each is ended by its pid when the object goes, and dies with
+// the test.
+class BusyLoad {
+public:
+    BusyLoad(int processes, int niceness);
+    ~BusyLoad();
+    BusyLoad(const BusyLoad&) = delete;
+    BusyLoad& operator=(const BusyLoad&) = delete;
+
+private:
+    std::vector<std::unique_ptr<ChildProcess>> spinners_;
+};
+
+// How long a process's main thread, which runs its window, keeps a user waiting for reasons of its own
+// from construction on: the time it ran or was blocked (on a lock, a pipe, a server that does not answer),
+// leaving out the time it waited for a core. On a loaded machine the wall clock's wait holds that too, and
+// a thread at a low priority (the program's while Off) waits for a core for seconds; what is left is the
+// program's. Its state is sampled from /proc every few milliseconds on a thread of the harness's until the
+// object goes.
+class HeldTime {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit HeldTime(pid_t pid);
+    ~HeldTime();
+    HeldTime(const HeldTime&) = delete;
+    HeldTime& operator=(const HeldTime&) = delete;
+
+    struct Times {
+        std::chrono::milliseconds wall{0}, held{0};
+    };
+    // From construction to the moment given, at the latest now: the wall clock's time, and the part the
+    // thread held.
+    Times until(Clock::time_point end) const;
+    Times untilNow() const { return until(Clock::now()); }
+
+private:
+    void sample();
+
+    pid_t pid_;
+    Clock::time_point start_;
+    long long ranFrom_ = 0;
+    struct Sample {
+        Clock::time_point at;
+        long long heldNs;
+    };
+    mutable std::mutex mutex_;
+    std::vector<Sample> samples_;
+    std::atomic<bool> stopping_{false};
+    std::thread sampler_;
 };
 
 // The CPU time of all the process's threads, in clock ticks; -1 once it is gone.

@@ -41,9 +41,19 @@ Reply<xcb_get_property_reply_t> caption(xcb_connection_t* c, xcb_window_t window
     return name;
 }
 
-// A connection of its own, for a conversation whose events must not mix with the screen's.
-std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> ownConnection() {
-    return {xcb_connect(nullptr, nullptr), &xcb_disconnect};
+using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+// A connection of its own, for a conversation whose events must not mix with the screen's. A loaded server
+// may refuse one or break it off; that is the harness's failure, never the program's answer, so it is
+// asked for again until the deadline.
+Connection ownConnection(const std::string& display, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        Connection c(xcb_connect(display.c_str(), nullptr), &xcb_disconnect);
+        if (!xcb_connection_has_error(c.get())) return c;
+        if (std::chrono::steady_clock::now() > deadline)
+            throw HarnessError("no connection of its own to the X server " + display);
+        std::this_thread::sleep_for(50ms);
+    }
 }
 
 // A window no one sees, for the server to address what it sends the connection.
@@ -73,7 +83,7 @@ bool Picture::savePng(const std::string& path) const {
     return image.save(QString::fromStdString(path), "PNG");
 }
 
-Screen::Screen(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
+Screen::Screen(const std::string& display) : display_(display), c_(xcb_connect(display.c_str(), nullptr)) {
     if (xcb_connection_has_error(c_)) {
         xcb_disconnect(c_);
         throw HarnessError("cannot connect to the X server " + display);
@@ -297,76 +307,87 @@ std::optional<std::chrono::milliseconds> Screen::answerTime(const WindowOnScreen
     using Clock = std::chrono::steady_clock;
     // The input sent so far reaches the program's queue before the question does.
     sync();
-    // A drag of the drag-and-drop protocol comes over the window: its program answers the drag's
-    // position from its event loop, and the drag leaves again without a drop.
-    const auto c = ownConnection();
-    if (xcb_connection_has_error(c.get())) return std::nullopt;
-    const xcb_window_t source = unseenWindow(c.get(), root_);
-    const auto send = [&](const char* type, std::array<uint32_t, 5> data) {
-        xcb_client_message_event_t m{};
-        m.response_type = XCB_CLIENT_MESSAGE;
-        m.format = 32;
-        m.window = w.id;
-        m.type = atom(c.get(), type);
-        std::copy(data.begin(), data.end(), m.data.data32);
-        xcb_send_event(c.get(), 0, w.id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
-    };
-    constexpr uint32_t kVersion = 5;
-    const uint32_t inside = (static_cast<uint32_t>(w.x + 2) << 16) | static_cast<uint32_t>(w.y + 2);
-    const xcb_atom_t status = atom(c.get(), "XdndStatus");
-    const auto sent = Clock::now();
-    send("XdndEnter", {source, kVersion << 24, atom(c.get(), "text/plain"), 0, 0});
-    send("XdndPosition", {source, 0, inside, XCB_CURRENT_TIME, atom(c.get(), "XdndActionCopy")});
-    xcb_flush(c.get());
-    std::optional<std::chrono::milliseconds> answered;
-    while (!answered && Clock::now() - sent < bound) {
-        while (auto e = reply(xcb_poll_for_event(c.get()))) {
-            if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
-                reinterpret_cast<const xcb_client_message_event_t*>(e.get())->type == status)
-                answered = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    const auto deadline = Clock::now() + bound;
+    for (;;) {
+        // A drag of the drag-and-drop protocol comes over the window: its program answers the drag's
+        // position from its event loop, and the drag leaves again without a drop.
+        const Connection c = ownConnection(display_, deadline);
+        const xcb_window_t source = unseenWindow(c.get(), root_);
+        const auto send = [&](const char* type, std::array<uint32_t, 5> data) {
+            xcb_client_message_event_t m{};
+            m.response_type = XCB_CLIENT_MESSAGE;
+            m.format = 32;
+            m.window = w.id;
+            m.type = atom(c.get(), type);
+            std::copy(data.begin(), data.end(), m.data.data32);
+            xcb_send_event(c.get(), 0, w.id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+        };
+        constexpr uint32_t kVersion = 5;
+        const uint32_t inside = (static_cast<uint32_t>(w.x + 2) << 16) | static_cast<uint32_t>(w.y + 2);
+        const xcb_atom_t status = atom(c.get(), "XdndStatus");
+        const auto sent = Clock::now();
+        send("XdndEnter", {source, kVersion << 24, atom(c.get(), "text/plain"), 0, 0});
+        send("XdndPosition", {source, 0, inside, XCB_CURRENT_TIME, atom(c.get(), "XdndActionCopy")});
+        xcb_flush(c.get());
+        std::optional<std::chrono::milliseconds> answered;
+        while (!answered && Clock::now() - sent < bound && !xcb_connection_has_error(c.get())) {
+            while (auto e = reply(xcb_poll_for_event(c.get()))) {
+                if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+                    reinterpret_cast<const xcb_client_message_event_t*>(e.get())->type == status)
+                    answered = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+            }
+            if (!answered) std::this_thread::sleep_for(1ms);
         }
-        if (!answered) std::this_thread::sleep_for(1ms);
+        // A connection broken off before the answer asks again: its silence is not the program's.
+        if (!answered && xcb_connection_has_error(c.get())) {
+            if (Clock::now() < deadline) continue;
+            throw HarnessError("the connection to the X server broke off before the window answered");
+        }
+        send("XdndLeave", {source, 0, 0, 0, 0});
+        xcb_flush(c.get());
+        return answered;
     }
-    send("XdndLeave", {source, 0, 0, 0, 0});
-    xcb_flush(c.get());
-    return answered;
 }
 
 std::optional<std::string> Screen::clipboardText(std::chrono::milliseconds bound) {
     using Clock = std::chrono::steady_clock;
     sync();
-    const auto c = ownConnection();
-    if (xcb_connection_has_error(c.get())) return std::nullopt;
-    // The owner puts the text in a property of a window of the asker's.
-    const xcb_window_t window = unseenWindow(c.get(), root_);
-    const xcb_atom_t utf8 = atom(c.get(), "UTF8_STRING");
-    const xcb_atom_t property = atom(c.get(), "NERIX_E2E_CLIPBOARD");
-    const xcb_atom_t clipboard = atom(c.get(), "CLIPBOARD");
-    const auto ask = [&] {
-        xcb_convert_selection(c.get(), window, clipboard, utf8, property, XCB_CURRENT_TIME);
-        xcb_flush(c.get());
-    };
-    ask();
     const auto deadline = Clock::now() + bound;
-    while (Clock::now() < deadline) {
-        while (auto e = reply(xcb_poll_for_event(c.get()))) {
-            if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY) continue;
-            const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e.get());
-            // No owner yet, or one that gave nothing: asked again until the bound.
-            if (n->property == XCB_ATOM_NONE) {
-                std::this_thread::sleep_for(20ms);
-                ask();
-                continue;
+    for (;;) {
+        const Connection c = ownConnection(display_, deadline);
+        // The owner puts the text in a property of a window of the asker's.
+        const xcb_window_t window = unseenWindow(c.get(), root_);
+        const xcb_atom_t utf8 = atom(c.get(), "UTF8_STRING");
+        const xcb_atom_t property = atom(c.get(), "NERIX_E2E_CLIPBOARD");
+        const xcb_atom_t clipboard = atom(c.get(), "CLIPBOARD");
+        const auto ask = [&] {
+            xcb_convert_selection(c.get(), window, clipboard, utf8, property, XCB_CURRENT_TIME);
+            xcb_flush(c.get());
+        };
+        ask();
+        while (Clock::now() < deadline && !xcb_connection_has_error(c.get())) {
+            while (auto e = reply(xcb_poll_for_event(c.get()))) {
+                if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY) continue;
+                const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e.get());
+                // No owner yet, or one that gave nothing: asked again until the bound.
+                if (n->property == XCB_ATOM_NONE) {
+                    std::this_thread::sleep_for(20ms);
+                    ask();
+                    continue;
+                }
+                auto value = reply(xcb_get_property_reply(
+                    c.get(), xcb_get_property(c.get(), 1, window, property, utf8, 0, 1u << 20), nullptr));
+                if (!value) break;
+                const auto* text = static_cast<const char*>(xcb_get_property_value(value.get()));
+                return std::string(text, static_cast<size_t>(xcb_get_property_value_length(value.get())));
             }
-            auto value = reply(xcb_get_property_reply(
-                c.get(), xcb_get_property(c.get(), 1, window, property, utf8, 0, 1u << 20), nullptr));
-            if (!value) return std::nullopt;
-            const auto* text = static_cast<const char*>(xcb_get_property_value(value.get()));
-            return std::string(text, static_cast<size_t>(xcb_get_property_value_length(value.get())));
+            std::this_thread::sleep_for(1ms);
         }
-        std::this_thread::sleep_for(1ms);
+        // A connection broken off before the text came asks again: its silence is not the owner's.
+        if (!xcb_connection_has_error(c.get())) return std::nullopt;
+        if (Clock::now() >= deadline)
+            throw HarnessError("the connection to the X server broke off before the clipboard's text came");
     }
-    return std::nullopt;
 }
 
 } // namespace e2e

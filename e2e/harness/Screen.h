@@ -70,11 +70,12 @@ public:
     void sync();
     // How long the window's program takes to answer a question from its event loop, asked after every
     // input sent before it: the wait a user feels after that input. Nothing when it does not answer within
-    // the bound.
+    // the bound. The question goes over a connection of its own, asked for again while the server refuses
+    // it or breaks it off: a HarnessError when none holds within the bound.
     std::optional<std::chrono::milliseconds> answerTime(const WindowOnScreen& w,
                                                         std::chrono::milliseconds bound);
     // The text on the clipboard (what a program copied there), asked of its owner as a paste does;
-    // nothing when no owner gives it within the bound.
+    // nothing when no owner gives it within the bound. Asked over a connection of its own, as answerTime.
     std::optional<std::string> clipboardText(std::chrono::milliseconds bound);
 
 private:
@@ -85,6 +86,7 @@ private:
     // The client a manager's frame holds; none when no window under it is a client.
     xcb_window_t clientIn(xcb_window_t frame);
 
+    std::string display_;
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_atom_t netWmName_ = 0, utf8_ = 0, wmProtocols_ = 0, wmDeleteWindow_ = 0, wmState_ = 0;
