@@ -399,6 +399,60 @@ TEST_F(Record, ARecordingAcrossASoundServerRestartKeepsItsTimeAndTheUserIsToldOf
         << dialogs[0];
 }
 
+// The program stops (SIGSTOP) for 10 s in the middle of a recording and goes on: the recording keeps its
+// time, the file holding Record to Stop to within a block (the time the program missed is silence in it), and
+// no window says the disk could not keep up.
+TEST_F(Record, ARecordingOverATenSecondStopOfTheProgramKeepsItsTimeAndBlamesNoDisk) {
+    constexpr auto kStopped = 10s;
+    constexpr double kBlockSeconds = static_cast<double>(kBlock) / kRecordRate;
+    auto program = startOnTestBand(kSubBandHz, kDialHz);
+    ASSERT_TRUE(program);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point recordSent, recordTaken, stopSent, stopTaken;
+    {
+        ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
+        click(design::presetButton(0, kElektorPanel));
+        ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
+        clickRecorder(transport::kRecord);
+        recordSent = Clock::now();
+        ASSERT_TRUE(screen().answerTime(*main_, kBound)) << "the window does not answer after Record";
+        recordTaken = Clock::now();
+        std::this_thread::sleep_for(kStretch);
+        {
+            const ProcessStop programStop(program->pid());
+            std::this_thread::sleep_for(kStopped);
+        }
+        ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard after the stop";
+        std::this_thread::sleep_for(kStretch);
+        const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
+        clickRecorder(transport::kStop);
+        stopSent = Clock::now();
+        ASSERT_TRUE(waitForTraceCount(sandbox_, kPowerClickEnd, powerClicks + 1));
+        stopTaken = Clock::now();
+    }
+
+    const fs::path saved = sandbox_.root() / "files" / "stopped.wav";
+    sandbox_.answerFileDialog(saved.string());
+    clickRecorder(transport::kSave);
+    ASSERT_TRUE(waitForDialog("Select Filename to Save Recording\tfile save\t" + saved.string()));
+    const auto bound = Clock::now() + kBound;
+    while (wavSamples(saved) <= 0 && Clock::now() < bound)
+        std::this_thread::sleep_for(20ms);
+    const int64_t samples = wavSamples(saved);
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    const double shortest = seconds(stopSent - recordTaken), longest = seconds(stopTaken - recordSent);
+    const double recorded = static_cast<double>(samples) / kRecordRate;
+    EXPECT_GE(recorded, shortest - kBlockSeconds)
+        << samples << " samples recorded in " << shortest << " to " << longest << " s from Record to Stop";
+    EXPECT_LE(recorded, longest + kBlockSeconds)
+        << samples << " samples recorded in " << shortest << " to " << longest << " s from Record to Stop";
+    // The window answers once it has shown what the stop left it to show.
+    ASSERT_TRUE(screen().answerTime(*main_, kBound));
+    EXPECT_FALSE(screen().find("Recording File Error")) << "a recording-file error was shown";
+    EXPECT_EQ(sandbox_.dialogs().size(), 1u) << "a message was shown";
+}
+
 // A folder on a file system of a few kilobytes, filled to the last byte, in a mount namespace of the test's
 // own, so the machine never sees it; the program started from this thread sees it too. Only root may
 // mount: elsewhere ready() is false and why() says so.
