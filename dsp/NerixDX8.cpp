@@ -313,6 +313,9 @@ void NerixDX8::tellLoss(std::string reason) {
 
 void NerixDX8::setEveryBlockHeard(bool every) {
     everyBlock_ = every;
+    // The block being handled is a played file's, which the player has given already: held back for
+    // coming late, it would never be heard.
+    if (every) outputHeld_ = false;
     if (playbackBuffer_) runtime::resumeNext([&] { playbackBuffer_->setLive(!every); });
 }
 
@@ -513,8 +516,9 @@ bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::s
         const bool outerHeld = outputHeld_;
         outputHeld_ = held;
         if (listener_) listener_->DataReady(Channel1, Channel2, SamplesPerEvent_);
+        const bool played = !outputHeld_;
         outputHeld_ = outerHeld;
-        if (OutDelay_ > 0 && !held) {
+        if (OutDelay_ > 0 && played) {
             --OutDelay_;
             if (OutDelay_ < 1) {
                 if (!playbackBuffer_) runtime::raise(runtime::err::kObjectNotSet, kSource);
