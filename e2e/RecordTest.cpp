@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iomanip>
 #include <optional>
 #include <sstream>
@@ -119,20 +120,24 @@ protected:
         return waitForLine(sandbox_.root() / "dialogs", line, kBound);
     }
     // What "out" carries from just before Play is clicked until well past the recording's length: on a
-    // loaded machine the playback may start seconds after the click. From here to the test's end the
-    // antenna is silent and the loudspeaker listened to, as sound cards run: the harness's sinks, with no
-    // client playing into one or listening to the other, would run seconds ahead of the clock, and the
-    // capture's blocks pace the playback to its end.
+    // loaded machine the playback may start seconds after the click, and the listener as late, so Play is
+    // clicked once the listener records. From here to the test's end the antenna is silent and the
+    // loudspeaker listened to, as sound cards run: the harness's sinks, with no client playing into one or
+    // listening to the other, would run seconds ahead of the clock, and the capture's blocks pace the
+    // playback to its end.
     Sound listenToPlay(double recordedSeconds) {
         silence_.emplace(servers_->folder(), 0, 0.0);
         speaker_.emplace("out");
         Sound heard;
+        std::promise<void> recording;
         std::thread listen([&] {
             heard = recordSink(servers_->folder(), "out",
-                               std::chrono::milliseconds(static_cast<int64_t>(recordedSeconds * 1000)) + 10s);
+                               std::chrono::milliseconds(static_cast<int64_t>(recordedSeconds * 1000)) + 10s,
+                               [&] { recording.set_value(); });
         });
-        std::this_thread::sleep_for(500ms);
-        clickRecorder(transport::kPlay);
+        const bool listening = recording.get_future().wait_for(kBound) == std::future_status::ready;
+        EXPECT_TRUE(listening) << "the listener to \"out\" did not start";
+        if (listening) clickRecorder(transport::kPlay);
         listen.join();
         return heard;
     }
