@@ -22,6 +22,8 @@ public:
     // Fills block[0..n-1] with the player's next samples.
     virtual void GetNextSamples(int16_t* block, int32_t n) = 0;
     virtual void AddSamples(const int16_t* block, int32_t n) = 0;
+    // Time that went by without blocks, as that many samples of silence.
+    virtual void AddSilence(int64_t samples) = 0;
 };
 
 // The sound engine's playback side.

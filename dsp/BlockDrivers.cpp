@@ -23,7 +23,7 @@ constexpr double kBlocksPerTwoSeconds = 2.0 * 48000.0 / kBlockPoints;
 BlockDrivers::BlockDrivers(ReceiverState& state, Wrappers& nerix, FilterBank& bank, ReceiveChain& chain,
                            Profiler& blockProfiler, BlockDriverPorts ports)
     : Ports(ports), state_(state), nerix_(nerix), bank_(bank), chain_(chain), profiler_(blockProfiler),
-      delayScratch_(kN), powerScratch_(kBufferLength), silence_(kN) {}
+      delayScratch_(kN), powerScratch_(kBufferLength) {}
 
 void BlockDrivers::DataReady(std::span<int16_t> Channel1, std::span<int16_t> Channel2,
                              int32_t /*NoSamples*/) {
@@ -43,9 +43,8 @@ void BlockDrivers::DataOut(std::span<int16_t> /*Buffer*/, int32_t /*Offset*/, in
 
 void BlockDrivers::missedBlocks(int32_t count) {
     BlockRecorder* rec = Ports.Recorder;
-    if (rec == nullptr || !rec->Recording()) return;
-    for (int32_t i = 0; i < count; ++i)
-        runtime::resumeNext([&] { rec->AddSamples(silence_.data(), kN); });
+    if (rec == nullptr || count <= 0 || !rec->Recording()) return;
+    runtime::resumeNext([&] { rec->AddSilence(int64_t{count} * kN); });
 }
 
 bool BlockDrivers::keepsTime() const {

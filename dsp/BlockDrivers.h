@@ -29,8 +29,8 @@ public:
     // The engine's events.
     void DataReady(std::span<int16_t> Channel1, std::span<int16_t> Channel2, int32_t NoSamples) override;
     void DataOut(std::span<int16_t> Buffer, int32_t Offset, int32_t NoSamples) override;
-    // Blocks the engine did not deliver: a recording being made takes as many silent ones, as it takes the
-    // played blocks, so it keeps its time.
+    // Blocks the engine did not deliver: a recording being made takes their time as silence, as it takes
+    // the played blocks, so it keeps its time.
     void missedBlocks(int32_t count) override;
     bool keepsTime() const override;
     void SoundCard_DataReady(std::span<int16_t> Channel1, std::span<int16_t> Channel2, int32_t NoSamples) {
@@ -84,7 +84,6 @@ private:
     int16_t prevQSample_ = 0;
     std::vector<int16_t> delayScratch_;
     std::vector<float> powerScratch_;
-    std::vector<int16_t> silence_;
     int64_t dropped_ = 0;
     int64_t heldForOutput_ = 0;
 };

@@ -316,6 +316,9 @@ void NerixDX8::tellLoss(std::string reason) {
 
 void NerixDX8::setEveryBlockHeard(bool every) {
     everyBlock_ = every;
+    // The block being handled is a played file's, which the player has given already: held back for
+    // coming late, it would never be heard.
+    if (every) outputHeld_ = false;
     if (playbackBuffer_) runtime::resumeNext([&] { playbackBuffer_->setLive(!every); });
 }
 
@@ -542,10 +545,11 @@ bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::s
         inCapture_ = true;
         blockDueAt_ = lastBlockAt_ - late;
         if (listener_) listener_->DataReady(Channel1, Channel2, SamplesPerEvent_);
+        const bool played = !outputHeld_;
         outputHeld_ = outerHeld;
         inCapture_ = outerInCapture;
         blockDueAt_ = outerDueAt;
-        if (OutDelay_ > 0 && !held) {
+        if (OutDelay_ > 0 && played) {
             --OutDelay_;
             if (OutDelay_ < 1) startPlayback();
         }

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iomanip>
 #include <optional>
 #include <sstream>
@@ -119,20 +120,24 @@ protected:
         return waitForLine(sandbox_.root() / "dialogs", line, kBound);
     }
     // What "out" carries from just before Play is clicked until well past the recording's length: on a
-    // loaded machine the playback may start seconds after the click. From here to the test's end the
-    // antenna is silent and the loudspeaker listened to, as sound cards run: the harness's sinks, with no
-    // client playing into one or listening to the other, would run seconds ahead of the clock, and the
-    // capture's blocks pace the playback to its end.
+    // loaded machine the playback may start seconds after the click, and the listener as late, so Play is
+    // clicked once the listener records. From here to the test's end the antenna is silent and the
+    // loudspeaker listened to, as sound cards run: the harness's sinks, with no client playing into one or
+    // listening to the other, would run seconds ahead of the clock, and the capture's blocks pace the
+    // playback to its end.
     Sound listenToPlay(double recordedSeconds) {
         silence_.emplace(servers_->folder(), 0, 0.0);
         speaker_.emplace("out");
         Sound heard;
+        std::promise<void> recording;
         std::thread listen([&] {
             heard = recordSink(servers_->folder(), "out",
-                               std::chrono::milliseconds(static_cast<int64_t>(recordedSeconds * 1000)) + 10s);
+                               std::chrono::milliseconds(static_cast<int64_t>(recordedSeconds * 1000)) + 10s,
+                               [&] { recording.set_value(); });
         });
-        std::this_thread::sleep_for(500ms);
-        clickRecorder(transport::kPlay);
+        const bool listening = recording.get_future().wait_for(kBound) == std::future_status::ready;
+        EXPECT_TRUE(listening) << "the listener to \"out\" did not start";
+        if (listening) clickRecorder(transport::kPlay);
         listen.join();
         return heard;
     }
@@ -397,6 +402,60 @@ TEST_F(Record, ARecordingAcrossASoundServerRestartKeepsItsTimeAndTheUserIsToldOf
     ASSERT_FALSE(dialogs.empty());
     EXPECT_NE(dialogs[0].find("The recording holds silence for the time it is gone."), std::string::npos)
         << dialogs[0];
+}
+
+// The program stops (SIGSTOP) for 10 s in the middle of a recording and goes on: the recording keeps its
+// time, the file holding Record to Stop to within a block (the time the program missed is silence in it), and
+// no window says the disk could not keep up.
+TEST_F(Record, ARecordingOverATenSecondStopOfTheProgramKeepsItsTimeAndBlamesNoDisk) {
+    constexpr auto kStopped = 10s;
+    constexpr double kBlockSeconds = static_cast<double>(kBlock) / kRecordRate;
+    auto program = startOnTestBand(kSubBandHz, kDialHz);
+    ASSERT_TRUE(program);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point recordSent, recordTaken, stopSent, stopTaken;
+    {
+        ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
+        click(design::presetButton(0, kElektorPanel));
+        ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
+        clickRecorder(transport::kRecord);
+        recordSent = Clock::now();
+        ASSERT_TRUE(screen().answerTime(*main_, kBound)) << "the window does not answer after Record";
+        recordTaken = Clock::now();
+        std::this_thread::sleep_for(kStretch);
+        {
+            const ProcessStop programStop(program->pid());
+            std::this_thread::sleep_for(kStopped);
+        }
+        ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard after the stop";
+        std::this_thread::sleep_for(kStretch);
+        const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
+        clickRecorder(transport::kStop);
+        stopSent = Clock::now();
+        ASSERT_TRUE(waitForTraceCount(sandbox_, kPowerClickEnd, powerClicks + 1));
+        stopTaken = Clock::now();
+    }
+
+    const fs::path saved = sandbox_.root() / "files" / "stopped.wav";
+    sandbox_.answerFileDialog(saved.string());
+    clickRecorder(transport::kSave);
+    ASSERT_TRUE(waitForDialog("Select Filename to Save Recording\tfile save\t" + saved.string()));
+    const auto bound = Clock::now() + kBound;
+    while (wavSamples(saved) <= 0 && Clock::now() < bound)
+        std::this_thread::sleep_for(20ms);
+    const int64_t samples = wavSamples(saved);
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    const double shortest = seconds(stopSent - recordTaken), longest = seconds(stopTaken - recordSent);
+    const double recorded = static_cast<double>(samples) / kRecordRate;
+    EXPECT_GE(recorded, shortest - kBlockSeconds)
+        << samples << " samples recorded in " << shortest << " to " << longest << " s from Record to Stop";
+    EXPECT_LE(recorded, longest + kBlockSeconds)
+        << samples << " samples recorded in " << shortest << " to " << longest << " s from Record to Stop";
+    // The window answers once it has shown what the stop left it to show.
+    ASSERT_TRUE(screen().answerTime(*main_, kBound));
+    EXPECT_FALSE(screen().find("Recording File Error")) << "a recording-file error was shown";
+    EXPECT_EQ(sandbox_.dialogs().size(), 1u) << "a message was shown";
 }
 
 // A folder on a file system of a few kilobytes, filled to the last byte, in a mount namespace of the test's

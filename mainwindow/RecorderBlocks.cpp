@@ -43,6 +43,9 @@ void WavFileRecorder::GetNextSamples(int16_t* block, int32_t n) {
 void WavFileRecorder::AddSamples(const int16_t* block, int32_t n) {
     wav_.AddSamples(std::span<const int16_t>(block, runtime::checkedNarrow<size_t>(n)), n);
 }
+void WavFileRecorder::AddSilence(int64_t samples) {
+    wav_.AddSilence(samples);
+}
 bool WavFileRecorder::IsPlaying() const {
     return wav_.IsPlaying();
 }

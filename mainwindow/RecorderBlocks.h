@@ -16,6 +16,7 @@ public:
     bool Recording() const override;
     void GetNextSamples(int16_t* block, int32_t n) override;
     void AddSamples(const int16_t* block, int32_t n) override;
+    void AddSilence(int64_t samples) override;
     bool IsPlaying() const override;
 
 private:

@@ -8,6 +8,7 @@
 #include "recorder/WavHeader.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace recorder {
 
@@ -44,13 +45,39 @@ int16_t WavRecording::add(std::span<const int16_t> samples, int32_t count, WavFi
     s.fillPosition += n;
     if (s.samplesQueued % (16 * int64_t(n)) != 0 && listener)
         listener->SamplesPlayed(0, clamp32(s.samplesQueued / s.D));
-    if (s.fillPosition >= s.R) {
-        s.fillPosition = 0;
-        s.fillHalf = 1 - s.fillHalf;
-        ++s.pending;
-        if (listener) listener->WriteNextBlockToDisk();
-    }
+    if (s.fillPosition >= s.R) halfFilled(listener);
     return 0;
+}
+
+// The half being filled waits for the disk, and the other is filled next.
+void WavRecording::halfFilled(WavFileListener* listener) {
+    State& s = state_;
+    s.fillPosition = 0;
+    s.fillHalf = 1 - s.fillHalf;
+    ++s.pending;
+    if (listener) listener->WriteNextBlockToDisk();
+}
+
+void WavRecording::addSilence(int64_t samples, WavFileListener* listener) {
+    State& s = state_;
+    if (samples <= 0) return;
+    s.samplesQueued += samples;
+    // After samples already in the half, silence fills it as blocks would; the rest leads the next half.
+    if (s.pending < 2 && s.fillPosition > 0) {
+        const int32_t n = int32_t(std::min<int64_t>(samples, s.R - s.fillPosition));
+        std::fill_n(recordBuffer_.begin() + std::ptrdiff_t(s.R) * s.fillHalf + s.fillPosition, n, int16_t{0});
+        s.fillPosition += n;
+        samples -= n;
+        if (s.fillPosition >= s.R) halfFilled(listener);
+    }
+    if (s.pending < 2)
+        s.lead[std::size_t(s.fillHalf)] += samples;
+    else
+        s.nextLead += samples;
+    if (listener) {
+        listener->SamplesPlayed(0, clamp32(s.samplesQueued / s.D));
+        if (hasWork()) listener->WriteNextBlockToDisk();
+    }
 }
 
 int32_t WavRecording::writeSizes(files::File& file) {
@@ -66,6 +93,8 @@ void WavRecording::stopOnFault(files::File* file, RecorderFault fault, int32_t e
     state_.failed = true;
     state_.pending = 0;
     state_.fillPosition = 0;
+    state_.lead = {};
+    state_.nextLead = 0;
     if (cutBack && file) {
         file->truncate(kHeaderLength + state_.dataBytes);
         writeSizes(*file);
@@ -75,8 +104,14 @@ void WavRecording::stopOnFault(files::File* file, RecorderFault fault, int32_t e
 
 // Writes `samples` captured samples of one half, decimated, after the data already in the file.
 int32_t WavRecording::writeHalf(files::File* file, int64_t maxFileBytes, int32_t half, int32_t samples) {
+    DebugTools::CopyWords(recordBuffer_.data() + std::size_t(half) * std::size_t(state_.R),
+                          halfBuffer_.data(), samples);
+    return append(file, maxFileBytes, samples / state_.D, false);
+}
+
+// Appends `count` samples to the file's data: the copied half's, one in every D, or silence.
+int32_t WavRecording::append(files::File* file, int64_t maxFileBytes, int32_t count, bool silent) {
     State& s = state_;
-    const int32_t count = samples / s.D;
     const int64_t bytes = int64_t(count) * s.bytesPerSample;
     if (kHeaderLength + s.dataBytes + bytes + kMaxTrailerBytes > maxFileBytes) {
         stopOnFault(file, RecorderFault::FileLimit, 0, false);
@@ -88,10 +123,8 @@ int32_t WavRecording::writeHalf(files::File* file, int64_t maxFileBytes, int32_t
         stopOnFault(nullptr, RecorderFault::WriteFailed, runtime::err::kBadFileName, false);
         return runtime::err::kBadFileName;
     }
-    DebugTools::CopyWords(recordBuffer_.data() + std::size_t(half) * std::size_t(s.R), halfBuffer_.data(),
-                          samples);
     for (int32_t k = 0; k < count; ++k) {
-        const int16_t v = halfBuffer_[std::size_t(k) * std::size_t(s.D)];
+        const int16_t v = silent ? int16_t{0} : halfBuffer_[std::size_t(k) * std::size_t(s.D)];
         if (s.bytesPerSample == 1) {
             writeBytes_[std::size_t(k)] = uint8_t((v >> 8) + 128);
         } else {
@@ -113,19 +146,44 @@ int32_t WavRecording::writeHalf(files::File* file, int64_t maxFileBytes, int32_t
     return rc;
 }
 
-int32_t WavRecording::writePending(files::File* file, int64_t maxFileBytes) {
-    while (state_.pending > 0 && !state_.failed) {
-        const int32_t oldest = state_.pending == 2 ? state_.fillHalf : 1 - state_.fillHalf;
-        --state_.pending;
-        const int32_t rc = writeHalf(file, maxFileBytes, oldest, state_.R);
-        if (rc != 0) return rc;
+// One write of what waits first: the silence before the oldest half waiting (at most a half's worth),
+// that half, or with none waiting the silence before the half being filled.
+int32_t WavRecording::writeStep(files::File* file, int64_t maxFileBytes) {
+    State& s = state_;
+    const int32_t half = s.pending == 1 ? 1 - s.fillHalf : s.fillHalf;
+    int64_t& lead = s.lead[std::size_t(half)];
+    if (lead > 0) {
+        const auto samples = int32_t(std::min<int64_t>(lead, s.R));
+        lead -= samples;
+        return append(file, maxFileBytes, samples / s.D, true);
     }
-    return 0;
+    if (s.pending == 0) return 0;
+    --s.pending;
+    // Of two halves waiting, the one written is the next to fill: the silence waiting goes before it.
+    if (s.pending == 1) {
+        lead = s.nextLead;
+        s.nextLead = 0;
+    }
+    return writeHalf(file, maxFileBytes, half, s.R);
+}
+
+int32_t WavRecording::writePending(files::File* file, int64_t maxFileBytes, int32_t steps) {
+    int32_t rc = 0;
+    for (int32_t i = 0; i < steps && rc == 0 && !state_.failed && hasWork(); ++i)
+        rc = writeStep(file, maxFileBytes);
+    return rc;
+}
+
+int32_t WavRecording::writeHalves(files::File* file, int64_t maxFileBytes) {
+    int32_t rc = 0;
+    while (rc == 0 && !state_.failed && state_.pending > 0)
+        rc = writeStep(file, maxFileBytes);
+    return rc;
 }
 
 int32_t WavRecording::flush(files::File* file, int64_t maxFileBytes) {
     if (!state_.open || state_.failed || !file) return 0;
-    int32_t rc = writePending(file, maxFileBytes);
+    int32_t rc = writePending(file, maxFileBytes, std::numeric_limits<int32_t>::max());
     if (rc == 0 && !state_.failed && state_.fillPosition > 0) {
         const int32_t samples = state_.fillPosition;
         state_.fillPosition = 0;

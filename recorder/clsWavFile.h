@@ -83,7 +83,8 @@ public:
     bool IsClosed() const { return isClosed_; }
     bool IsPaused() const { return isPaused_; }
     void setIsPaused(bool v) { isPaused_ = v; }
-    bool BufferFull() const { return recording_.pendingHalves() > 0; }
+    // A half, or silence, waits for the disk.
+    bool BufferFull() const { return recording_.hasWork(); }
     int32_t NumSamples() const;
     void setNumSamples(int32_t v) { playback_.setNumSamples(v); }
     int32_t FileSize() const;
@@ -127,6 +128,10 @@ public:
     // Recording.
     int32_t OpenRecording();
     int16_t AddSamples(std::span<const int16_t> Samples, int32_t NoSamples);
+    // Time that went by without blocks (a stall, a lost sound card), as that many samples of silence; the
+    // status is AddSamples'.
+    int16_t AddSilence(int64_t samples);
+    // Writes what waits, in steps; while more waits, WriteNextBlockToDisk asks for another call.
     int32_t WriteToDisk();
     void StopRecording();
     int32_t CloseRecording();

@@ -190,7 +190,7 @@ void clsWavFile::Pause() {
         isPaused_ = false;
         playerMode_ = prevPlayerMode_;
         // A half that filled before the pause goes to the disk now.
-        if (playerMode_ == PlayerMode::Recording && recording_.pendingHalves() > 0 && ports_.listener)
+        if (playerMode_ == PlayerMode::Recording && recording_.hasWork() && ports_.listener)
             ports_.listener->WriteNextBlockToDisk();
     } else {
         prevPlayerMode_ = playerMode_;

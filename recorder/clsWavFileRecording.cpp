@@ -12,6 +12,10 @@ namespace recorder {
 
 namespace {
 
+// Writes of a half's size or less per WriteToDisk: the silence of a long stall reaches the disk over
+// several timer calls, and none holds the UI thread for long.
+constexpr int32_t kWriteSteps = 16;
+
 std::string folderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -86,6 +90,21 @@ int16_t clsWavFile::AddSamples(std::span<const int16_t> Samples, int32_t NoSampl
     return recording_.add(Samples, NoSamples, ports_.listener);
 }
 
+int16_t clsWavFile::AddSilence(int64_t samples) {
+    if (!isRecording_) return int16_t(status::kAddNotRecording);
+    if (playerMode_ == PlayerMode::Paused || playerMode_ == PlayerMode::Stopped)
+        return int16_t(status::kWrongMode);
+    // The blocks after a stall need a half to fill, and the write timer may come only after them: the
+    // halves waiting go to the disk first. A failed write stops the recording, and it takes no more.
+    if (recording_.pendingHalves() > 0 && !inWrite_) {
+        const ScopedFlag guard(inWrite_);
+        recording_.writeHalves(diskFile_.get(), ports_.maxFileBytes);
+        if (!isRecording_) return 0;
+    }
+    recording_.addSilence(samples, ports_.listener);
+    return 0;
+}
+
 // A write failure or the size limit stopped the recording: the file stays open, unsaved.
 void clsWavFile::recordingStopped(RecorderFault fault, int32_t errorNumber) {
     isRecording_ = false;
@@ -99,8 +118,10 @@ int32_t clsWavFile::WriteToDisk() {
     if (isPaused_) return status::kPaused;
     if (inWrite_) return status::kWriteBusy;
     const ScopedFlag guard(inWrite_);
-    if (recording_.pendingHalves() == 0) return status::kNoFullHalf;
-    return recording_.writePending(diskFile_.get(), ports_.maxFileBytes);
+    if (!recording_.hasWork()) return status::kNoFullHalf;
+    const int32_t rc = recording_.writePending(diskFile_.get(), ports_.maxFileBytes, kWriteSteps);
+    if (rc == 0 && recording_.hasWork() && ports_.listener) ports_.listener->WriteNextBlockToDisk();
+    return rc;
 }
 
 int32_t clsWavFile::flushRecording() {

@@ -252,6 +252,32 @@ TEST_F(SoundEngineTest, AUiThreadLateByLessThanTheBlocksKeptAheadIsNotHeard) {
     EXPECT_EQ(sim.playbackStarts, 1);
 }
 
+// A file played from its start is heard from its first block although the UI thread takes that block late
+// (a loaded machine, or a busy moment as playback starts): while receiving, such a block is not played, so
+// that playback does not start late for good; a file's block, once the player gave it, has to be.
+TEST_F(SoundEngineTest, APlayedFileIsHeardFromItsFirstBlockWhenTheUiThreadTakesItLate) {
+    create();
+    handlers.passThrough = false;
+    int16_t fileBlock = 0; // block k of the file holds k + 1 in every sample
+    std::vector<int16_t> block(kBlock);
+    handlers.inDataReady = [&] {
+        engine->setEveryBlockHeard(true);
+        std::fill(block.begin(), block.end(), ++fileBlock);
+        engine->Output(block, block, kBlock);
+    };
+    ASSERT_EQ(engine->StartSound(), 0);
+    sim.uiStalled = true;
+    sim.advance(kBlock + kBlock / 2);
+    sim.uiStalled = false;
+    sim.deliver();
+    sim.advance(16 * kBlock);
+    std::vector<int16_t> heard; // the blocks heard, in order
+    for (const int16_t v : sim.played)
+        if (v != 0 && (heard.empty() || heard.back() != v)) heard.push_back(v);
+    ASSERT_GE(heard.size(), 4u);
+    EXPECT_EQ(std::vector<int16_t>(heard.begin(), heard.begin() + 4), (std::vector<int16_t>{1, 2, 3, 4}));
+}
+
 TEST_F(SoundEngineTest, OutputFillsTheRingSlotBySlotAndWrapsAfterEightBlocks) {
     create();
     std::vector<int16_t> a(kBlock + 1);

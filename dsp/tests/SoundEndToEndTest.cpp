@@ -315,13 +315,18 @@ TEST_P(PrivateSoundServer, APassThroughHandlerCarriesAToneFromOneSinkToTheOther)
 
 struct CountingSink final : sound::EventSink {
     int notifications = 0;
-    void DXCallback(int32_t) override { ++notifications; }
+    CountingSink* also = nullptr;
+    void DXCallback(int32_t id) override {
+        ++notifications;
+        if (also) also->DXCallback(id);
+    }
 };
 
 // A capture buffer (stereo) and a playback buffer (mono) of two 2048-frame blocks on the system's
-// default devices, both started and notifying one sink.
+// default devices, both started and notifying one sink; the playback's notifications are counted apart too.
 struct Streams {
     CountingSink sink;
+    CountingSink playbackSink;
     std::unique_ptr<sound::CaptureDevice> captureDevice;
     std::unique_ptr<sound::PlaybackDevice> playbackDevice;
     std::unique_ptr<sound::SoundBuffer> capture;
@@ -352,9 +357,11 @@ void openStreams(sound::SoundSystem& system, Streams& s) {
     s.playbackDevice = system.CreatePlaybackDevice(playbacks.front().id);
     s.capture = s.captureDevice->CreateCaptureBuffer(bufferDesc(2));
     s.playback = s.playbackDevice->CreateSoundBuffer(bufferDesc(1));
-    const int32_t event = system.CreateEvent(s.sink);
+    s.playbackSink.also = &s.sink;
     for (sound::SoundBuffer* buffer : {s.capture.get(), s.playback.get()}) {
-        const int32_t block = (buffer == s.capture.get() ? 4 : 2) * kBlockFrames;
+        const bool capture = buffer == s.capture.get();
+        const int32_t event = system.CreateEvent(capture ? s.sink : s.playbackSink);
+        const int32_t block = (capture ? 4 : 2) * kBlockFrames;
         const std::vector<sound::NotifyPosition> positions{{block - 1, event}, {2 * block - 1, event}};
         buffer->SetNotificationPositions(positions);
         buffer->Start(sound::kLooping);
@@ -431,6 +438,26 @@ TEST_P(PrivateSoundServer, AStoppedBufferIsNotifiedNoMoreAndStartsAgain) {
     for (sound::SoundBuffer* buffer : {s.capture.get(), s.playback.get()})
         buffer->Start(sound::kLooping);
     EXPECT_TRUE(pumpUntil([&] { return s.sink.notifications >= notified + 8; }, std::chrono::seconds(60)));
+}
+
+// A playback that keeps every block (a file being played) while the UI thread hands over the next blocks only
+// after the server has played all it held, time and again: the server is not left waiting for blocks it
+// no longer asks for, and the playback goes on as they come.
+TEST_P(PrivateSoundServer, APlaybackThatKeepsEveryBlockGoesOnAfterTheServerRanDry) {
+    auto system = GetParam().create();
+    Streams s;
+    ASSERT_NO_FATAL_FAILURE(openStreams(*system, s));
+    s.playback->setLive(false);
+    ASSERT_TRUE(pumpUntil([&] { return s.playbackSink.notifications >= 8; }, std::chrono::seconds(60)));
+    // Each longer than the server's queue and the buffer's blocks last, ending at another point of its play.
+    for (const int stall : {200, 350, 500, 650, 800}) {
+        SCOPED_TRACE(stall);
+        std::this_thread::sleep_for(std::chrono::milliseconds(stall));
+        const int played = s.playbackSink.notifications;
+        ASSERT_TRUE(
+            pumpUntil([&] { return s.playbackSink.notifications >= played + 8; }, std::chrono::seconds(60)))
+            << "the playback stopped for good after the server had played all it held";
+    }
 }
 
 // The program's streams on the server, by the client name its backend gives them.

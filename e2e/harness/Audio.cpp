@@ -170,7 +170,8 @@ Sound Sound::slice(double from, double to) const {
     return s;
 }
 
-Sound recordSink(const fs::path& folder, const std::string& sink, std::chrono::milliseconds length) {
+Sound recordSink(const fs::path& folder, const std::string& sink, std::chrono::milliseconds length,
+                 const std::function<void()>& recording) {
     const fs::path file =
         folder / ("heard-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".raw");
     // The recorder's first moments hold the stream's start, which the measurements leave out. The stream
@@ -187,8 +188,16 @@ Sound recordSink(const fs::path& folder, const std::string& sink, std::chrono::m
             const auto size = fs::file_size(file, notYet);
             return notYet ? 0 : size;
         };
-        while (recorded() < wanted && std::chrono::steady_clock::now() < deadline && !recorder.waitFor(0ms))
+        const auto lead =
+            static_cast<std::uintmax_t>(std::chrono::duration<double>(kLead).count() * kSampleRate) * 4;
+        bool told = !recording;
+        while (recorded() < wanted && std::chrono::steady_clock::now() < deadline && !recorder.waitFor(0ms)) {
+            if (!told && recorded() >= lead) {
+                told = true;
+                recording();
+            }
             std::this_thread::sleep_for(20ms);
+        }
         stop(recorder);
     }
     const std::string bytes = readFile(file);

@@ -81,9 +81,10 @@ struct Sound {
     Sound slice(double from, double to) const;
 };
 
-// Records the monitor of the sink for the time given (plus the recorder's own start, which is dropped).
+// Records the monitor of the sink for the time given (plus the recorder's own start, which is dropped);
+// `recording` is called once what follows is recorded (a recorder starts late on a loaded machine).
 Sound recordSink(const std::filesystem::path& folder, const std::string& sink,
-                 std::chrono::milliseconds length);
+                 std::chrono::milliseconds length, const std::function<void()>& recording = {});
 
 // Records the sink in pieces of the length given until a piece satisfies the check or the bound has
 // passed; the last piece.

@@ -80,6 +80,8 @@ struct FakeRecorder final : Nerix::BlockRecorder {
         if (failAdd) runtime::raise(runtime::err::kDeviceIo, "clsWavFile.AddSamples");
         recorded.emplace_back(block, block + n);
     }
+    int64_t silence = 0;
+    void AddSilence(int64_t samples) override { silence += samples; }
     bool IsPlaying() const override {
         return mode == recorder::PlayerMode::Playing || mode == recorder::PlayerMode::PlayingBack;
     }

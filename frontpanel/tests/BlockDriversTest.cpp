@@ -248,8 +248,8 @@ TEST(BlockDrivers, TheRecorderGetsTheProcessedBlockAndItsFailureKeepsTheAudio) {
     }
 }
 
-// Blocks lost devices did not capture reach a recording being made as silent blocks of the block's length,
-// one each, and nothing else; with no recording, or one paused or stopped, they reach nothing.
+// Blocks lost devices did not capture reach a recording being made as their time in silence, and nothing
+// else; with no recording, or one paused or stopped, they reach nothing.
 TEST(BlockDrivers, BlocksTheLostDevicesMissedReachOnlyARecordingBeingMadeAsSilence) {
     for (const int32_t mode :
          {int32_t{recorder::PlayerMode::Recording}, int32_t{recorder::PlayerMode::Paused},
@@ -260,9 +260,8 @@ TEST(BlockDrivers, BlocksTheLostDevicesMissedReachOnlyARecordingBeingMadeAsSilen
         const bool recording = mode == recorder::PlayerMode::Recording;
         EXPECT_EQ(r.drivers.keepsTime(), recording);
         r.drivers.missedBlocks(3);
-        ASSERT_EQ(r.recorder.recorded.size(), recording ? 3u : 0u);
-        for (const auto& block : r.recorder.recorded)
-            EXPECT_EQ(block, std::vector<int16_t>(kN, 0));
+        EXPECT_EQ(r.recorder.silence, recording ? 3 * kN : 0);
+        EXPECT_TRUE(r.recorder.recorded.empty());
         EXPECT_TRUE(r.engine.left.empty()) << "nothing is played for them";
     }
 }

@@ -89,10 +89,20 @@ protected:
     void flow(int blocks) {
         for (int i = 0; i < blocks; ++i) {
             sound.advance(kBlock);
-            for (ui::Timer* t : {&controls().tmrRecorderWrite, &controls().tmrPlaybackRead})
-                if (t->running() && t->Timer_) t->Timer_();
-            QCoreApplication::processEvents();
+            runEventLoop();
         }
+    }
+    // The event loop's passes over a backlog of sound, each taking what the sound card hands it at once.
+    void passes(int count) {
+        for (int i = 0; i < count; ++i) {
+            sound.advance(1);
+            runEventLoop();
+        }
+    }
+    void runEventLoop() {
+        for (ui::Timer* t : {&controls().tmrRecorderWrite, &controls().tmrPlaybackRead})
+            if (t->running() && t->Timer_) t->Timer_();
+        QCoreApplication::processEvents();
     }
     // The caption colours of the recording format's two frames and their seven choices, as shown.
     std::set<int32_t> recordingChoiceColours() {
@@ -236,6 +246,57 @@ TEST_F(RecorderInWindow, ADiskFullRecordingReachesTheErrorWindowOnceAndStillSave
     EXPECT_EQ(error->txtMessage.Text().find("Recording stopped", 1), std::string::npos) << "reported once";
     error->Unload();
 }
+
+// The longest run of samples that are exactly 0.
+size_t longestSilence(const std::vector<int16_t>& v) {
+    size_t longest = 0, run = 0;
+    for (const int16_t s : v) {
+        run = s == 0 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// The program stops for 10 s while recording: its UI thread alone, the sound card capturing on into a ring
+// that keeps only its first blocks, or the whole program with the server keeping what it captured. The
+// recording keeps its time (what the stall took comes as silence, what the server kept as blocks): the
+// file holds Record to Stop to within a block, and the user is told of no disk that could not keep up.
+class RecorderOverAStall : public RecorderInWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RecorderOverAStall, ARecordingOverATenSecondStallKeepsItsTimeAndTellsOfNoDisk) {
+    constexpr int64_t kStall = 10 * 48000;
+    const bool wholeProgram = GetParam();
+    open();
+    power(0);
+    flow(10);
+    click(transport::kRecord);
+    const int64_t recordAt = sound.ticks();
+    flow(30);
+    (wholeProgram ? sound.programStopped : sound.uiStalled) = true;
+    sound.advance(kStall);
+    sound.programStopped = sound.uiStalled = false;
+    passes(kStall / kBlock + 10);
+    flow(30);
+    click(transport::kStop);
+    const int64_t stopAt = sound.ticks();
+    answerFileDialog(path("stall.wav"));
+    click(transport::kSave);
+    const WavRead saved = readWav(path("stall.wav"));
+    ASSERT_TRUE(saved.riff);
+    EXPECT_NEAR(double(saved.samples.size()), double(stopAt - recordAt), double(kBlock));
+    // What the ring could not keep is silence; what it kept, and what the server kept, is sound.
+    if (wholeProgram)
+        EXPECT_LT(longestSilence(saved.samples), size_t(kBlock));
+    else
+        EXPECT_NEAR(double(longestSilence(saved.samples)), double(kStall), 20.0 * kBlock);
+    EXPECT_EQ(controls().errorWindow(), nullptr);
+    EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, RecorderOverAStall, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "TheProgramStopped" : "TheUiThreadStalled");
+                         });
 
 // Closing the window mid-recording stops the disk timers and releases the recorder, whose close finishes
 // the file and keeps it marked; the next start moves it aside and names it to the user once.

@@ -342,6 +342,7 @@ private:
         } else {
             attr = playbackAttr();
             pa_stream_set_write_callback(stream_, &PulseStream::onWrite, this);
+            pa_stream_set_underflow_callback(stream_, &PulseStream::onUnderflow, this);
             connected = pa_stream_connect_playback(stream_, device, &attr, flags, nullptr, nullptr);
         }
         const bool answered = connected == 0 && connection_->waitFor([&] {
@@ -378,6 +379,7 @@ private:
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_read_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
         const pa_stream_state_t state = pa_stream_get_state(stream_);
         if (state == PA_STREAM_CREATING) {
             connection_->adopt(stream_);
@@ -422,20 +424,32 @@ private:
         static_cast<PulseStream*>(user)->fill(bytes);
     }
 
+    // Not live, a server that ran out stops until it has a block again, and asks for nothing meanwhile,
+    // having asked for all it lacks: it is given a block at once, silence if none has come, so a late UI
+    // thread only stretches the time.
+    static void onUnderflow(pa_stream* stream, void* user) {
+        auto* self = static_cast<PulseStream*>(user);
+        const size_t bytes = pa_stream_writable_size(stream);
+        if (self->running_ && !self->buffer_->live() && bytes != static_cast<size_t>(-1))
+            self->fill(bytes, true);
+    }
+
     // The server asks for what it lacks of its queue; once it lacks all of it, the blocks it held have been
     // played. While the queue still holds some, a block the UI thread has not handed over yet is waited
     // for; once it has run dry, the live server plays on without us and silence keeps our place in its
     // time, and one that is not waits for the next block.
-    void fill(size_t bytes) noexcept {
+    void fill(size_t bytes, bool stopped = false) noexcept {
         if (!running_) return;
         if (bytes >= queueBytes_) buffer_->deviceQueueRanDry();
+        size_t owed = stopped ? blockBytes_ : 0;
         while (bytes >= frameBytes_) {
-            // Not live, every block is waited for.
-            const bool dry = bytes >= queueBytes_ && buffer_->live();
+            // Not live, every block is waited for, unless the server stopped for want of one.
+            const bool dry = (bytes >= queueBytes_ && buffer_->live()) || owed > 0;
             void* data = nullptr;
             size_t size = bytes;
             if (pa_stream_begin_write(stream_, &data, &size) < 0 || !data) return;
             size = std::min(size, bytes);
+            if (owed > 0) size = std::min(size, owed);
             size -= size % frameBytes_;
             const int32_t given = size == 0
                                       ? 0
@@ -448,6 +462,7 @@ private:
             const size_t written = static_cast<size_t>(given) * frameBytes_;
             if (pa_stream_write(stream_, data, written, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
             bytes -= written;
+            owed -= std::min(owed, written);
         }
     }
 

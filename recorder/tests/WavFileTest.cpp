@@ -95,14 +95,18 @@ protected:
         fs::remove_all(dir_);
     }
 
-    std::unique_ptr<clsWavFile> makeRecorder() {
+    recorder::WavFilePorts fullPorts(recorder::WavFileListener& listener) {
         recorder::WavFilePorts ports;
-        ports.listener = &events_;
+        ports.listener = &listener;
         ports.vfo = &vfo_;
         ports.dialogs = &dialogs_;
         ports.clock = &clock_;
         ports.rateChoice = &rate_;
-        auto w = std::make_unique<clsWavFile>(settings_, faulty_, dir_.string(), ports);
+        return ports;
+    }
+
+    std::unique_ptr<clsWavFile> makeRecorder() {
+        auto w = std::make_unique<clsWavFile>(settings_, faulty_, dir_.string(), fullPorts(events_));
         w->setName("WavFile");
         w->setRecBlockSizeInSamples(kHalf);
         return w;
@@ -296,6 +300,135 @@ TEST_F(WavFileTest, HalfFullAtAPauseAndOverrunsAreNeverLostSilently) {
     EXPECT_EQ(events_.faults[0].first, RecorderFault::SamplesDropped);
     EXPECT_EQ(wav_->WriteToDisk(), 0);
     EXPECT_EQ(wav_->NumSamples(), 2 * kHalf) << "both waiting halves are written";
+}
+
+// A stall seen by the recorder: blocks come and go to the disk as the write timer takes them, one call
+// each time the recorder asks for one; then the time the stall took comes as silence.
+class WavFileStallTest : public WavFileTest {
+protected:
+    struct Asks : Events {
+        bool asked = false;
+        void WriteNextBlockToDisk() override {
+            Events::WriteNextBlockToDisk();
+            asked = true;
+        }
+    };
+    void SetUp() override {
+        WavFileTest::SetUp();
+        wav_->setPorts(fullPorts(asks_));
+        wav_->TempFileName = path("t.tmp");
+    }
+    // The timer's call, when one was asked for; what it wrote, in bytes.
+    int64_t timer() {
+        if (!asks_.asked) return 0;
+        asks_.asked = false;
+        const int64_t before = fs::file_size(path("t.tmp"));
+        EXPECT_EQ(wav_->WriteToDisk(), 0);
+        return int64_t(fs::file_size(path("t.tmp"))) - before;
+    }
+    void block(bool timerRuns) {
+        const std::vector<int16_t> b = draw();
+        ASSERT_EQ(wav_->AddSamples(b, kBlock), 0);
+        if (timerRuns) timer();
+    }
+    void stall(int blocks) {
+        captured_.insert(captured_.end(), std::size_t(blocks) * kBlock, int16_t{0});
+        ASSERT_EQ(wav_->AddSilence(int64_t(blocks) * kBlock), 0);
+    }
+    Asks asks_;
+};
+
+struct StallCase {
+    const char* where;
+    int blocksBefore;
+    bool writerBehind; // the write timer has not run since the blocks before
+    int32_t D;
+    int bits;
+};
+
+class WavFileStall : public WavFileStallTest, public ::testing::WithParamInterface<StallCase> {};
+
+// 10 s without blocks (235 of them) reach the file as silence in their place, whole, wherever the stall falls
+// and whatever waits for the disk: the blocks after it find a half to fill although the timer comes only
+// after them, the silence goes to the disk in steps of at most 16 halves a call, and nothing is dropped or
+// reported.
+TEST_P(WavFileStall, TenSecondsWithoutBlocksKeepTheirTimeAsSilence) {
+    const StallCase c = GetParam();
+    wav_->setDecimator(c.D);
+    wav_->setBitsPerSample(c.bits);
+    ASSERT_EQ(wav_->OpenRecording(), 0);
+    for (int b = 0; b < c.blocksBefore; ++b)
+        block(!c.writerBehind);
+    stall(235);
+    for (int b = 0; b < kHalf / kBlock; ++b)
+        block(false); // a half's blocks come before the timer
+    const int64_t mostPerCall = 16 * int64_t(kHalf / c.D) * (c.bits / 8);
+    for (int calls = 0; calls < 100 && wav_->BufferFull(); ++calls)
+        EXPECT_LE(timer(), mostPerCall);
+    EXPECT_FALSE(wav_->BufferFull());
+    for (int b = 0; b < 3; ++b)
+        block(true);
+    saveAs("stall.wav");
+    EXPECT_EQ(soxSamples(path("stall.wav")), expected(c.D, c.bits));
+    EXPECT_EQ(wav_->DroppedSamples(), 0);
+    EXPECT_TRUE(asks_.faults.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, WavFileStall,
+                         ::testing::Values(StallCase{"AtTheStartOfAHalf", 4, false, 1, 16},
+                                           StallCase{"InsideAHalf", 6, false, 1, 16},
+                                           StallCase{"AtTheStartOfAHalfWithOneWaiting", 4, true, 1, 16},
+                                           StallCase{"InsideAHalfWithOneWaiting", 7, true, 1, 16},
+                                           StallCase{"WithBothWaiting", 8, true, 1, 16},
+                                           StallCase{"EightBitsAQuarterRate", 6, true, 4, 8},
+                                           StallCase{"AtTheStart", 0, false, 2, 16}),
+                         [](const ::testing::TestParamInfo<StallCase>& info) {
+                             return std::string(info.param.where);
+                         });
+
+// A disk slower than the recording is still told: while a stall's silence is written, each write takes five
+// blocks' time (the blocks arrive inside it), so the blocks after the stall find both halves waiting and
+// are dropped, and "the disk could not keep up" is reported once. The silence itself is never dropped: the
+// file holds it whole, with every block that was not dropped after it.
+TEST_F(WavFileStallTest, ADiskTooSlowForTheBlocksAfterAStallIsStillReported) {
+    ASSERT_EQ(wav_->OpenRecording(), 0);
+    for (int b = 0; b < 5; ++b)
+        block(true);
+    stall(235);
+    int arriving = 0;
+    faulty_.faults.duringWrite = [&] {
+        for (int b = 0; b < 5 && arriving < 60; ++b, ++arriving) {
+            const int64_t dropped = wav_->DroppedSamples();
+            const std::vector<int16_t> incoming = draw();
+            wav_->AddSamples(incoming, kBlock);
+            if (wav_->DroppedSamples() > dropped) captured_.resize(captured_.size() - kBlock);
+        }
+    };
+    for (int calls = 0; calls < 100 && wav_->BufferFull(); ++calls)
+        timer();
+    faulty_.faults.duringWrite = nullptr;
+    EXPECT_GT(wav_->DroppedSamples(), 0);
+    ASSERT_EQ(asks_.faults.size(), 1u);
+    EXPECT_EQ(asks_.faults[0].first, RecorderFault::SamplesDropped);
+    saveAs("slow.wav");
+    EXPECT_EQ(soxSamples(path("slow.wav")), captured_);
+}
+
+// A stall longer than the file may hold stops the recording as the file's largest size does, the file
+// cut at its last whole write.
+TEST_F(WavFileStallTest, AStallLongerThanTheFileMayHoldStopsAtItsLargestSize) {
+    recorder::WavFilePorts ports = fullPorts(asks_);
+    ports.maxFileBytes = recorder::kMaxTrailerBytes + 44 + kHalf * 2 * 3 + 10;
+    wav_->setPorts(ports);
+    ASSERT_EQ(wav_->OpenRecording(), 0);
+    block(true);
+    ASSERT_EQ(wav_->AddSilence(int64_t(1) << 31), 0); // half a day
+    for (int calls = 0; calls < 10 && wav_->BufferFull(); ++calls)
+        timer();
+    EXPECT_FALSE(wav_->IsRecording());
+    ASSERT_EQ(asks_.faults.size(), 1u);
+    EXPECT_EQ(asks_.faults[0].first, RecorderFault::FileLimit);
+    EXPECT_EQ(wav_->NumSamples(), 3 * kHalf);
 }
 
 TEST_F(WavFileTest, DiskFullStopsTheRecordingAndKeepsAValidFile) {
