@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <ostream>
 #include <spawn.h>
@@ -316,9 +317,11 @@ TEST_P(PrivateSoundServer, APassThroughHandlerCarriesAToneFromOneSinkToTheOther)
 struct CountingSink final : sound::EventSink {
     int notifications = 0;
     CountingSink* also = nullptr;
+    std::function<void()> then;
     void DXCallback(int32_t id) override {
         ++notifications;
         if (also) also->DXCallback(id);
+        if (then) then();
     }
 };
 
@@ -448,6 +451,9 @@ TEST_P(PrivateSoundServer, APlaybackThatKeepsEveryBlockGoesOnAfterTheServerRanDr
     Streams s;
     ASSERT_NO_FATAL_FAILURE(openStreams(*system, s));
     s.playback->setLive(false);
+    // As the engine does, a block is handed over for each one played.
+    const std::vector<int16_t> block(kBlockFrames, 1000);
+    s.playbackSink.then = [&] { s.playback->WriteAhead(block, 0); };
     ASSERT_TRUE(pumpUntil([&] { return s.playbackSink.notifications >= 8; }, std::chrono::seconds(60)));
     // Each longer than the server's queue and the buffer's blocks last, ending at another point of its play.
     for (const int stall : {200, 350, 500, 650, 800}) {
