@@ -82,6 +82,7 @@ void LoopingBuffer::Start(int32_t) {
     consumedSeen_ = consumed_.load(std::memory_order_acquire);
     handed_.store(consumedSeen_, std::memory_order_release);
     owed_.store(0);
+    shortFor_ = 0;
     if (direction_ == Direction::Playback) {
         pushCursor_ = cursor_;
         for (size_t i = 0; i < events_.size(); ++i)
@@ -177,11 +178,16 @@ void LoopingBuffer::WriteAhead(std::span<const int16_t> block, int64_t lateMicro
             ++aheadDropped_;
             return;
         }
-        // Two blocks short of that, the capture's clock runs behind: silence brings the delay back to its
-        // design before the cushion against a late UI thread is gone.
-        if (!late && level < depth() - 2) {
-            for (int32_t i = level; i < depth() - 1 && pushAhead(silence_.data()); ++i)
-                ++aheadFilled_;
+        // Two blocks short of that for a while, the capture's clock runs behind: silence brings the delay
+        // back to its design before the cushion against a late UI thread is gone. A moment's shortfall is
+        // the device taking blocks in bursts and the UI thread's own phase, and passes.
+        if (!late) {
+            shortFor_ = level < depth() - 2 ? shortFor_ + 1 : 0;
+            if (shortFor_ >= kDriftBlocks) {
+                shortFor_ = 0;
+                for (int32_t i = level; i < depth() - 1 && pushAhead(silence_.data()); ++i)
+                    ++aheadFilled_;
+            }
         }
     }
     if (!pushAhead(block.data())) ++aheadDropped_;

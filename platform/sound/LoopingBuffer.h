@@ -133,6 +133,10 @@ private:
     int32_t aheadBlocks_ = 0;
     int64_t aheadDropped_ = 0;
     int64_t aheadFilled_ = 0;
+    // Playback: on-time blocks in a row that found the buffer short. Clocks drift by a block in minutes;
+    // about a second of blocks tells drift from a moment's shortfall.
+    static constexpr int32_t kDriftBlocks = 24;
+    int32_t shortFor_ = 0;
     std::vector<int16_t> silence_; // one block
 
     // Audio-thread state.

@@ -331,16 +331,36 @@ TEST_F(AheadTest, DriftIsTakenUpAtTheDepthsEdges) {
     const auto waiting = play(12);
     EXPECT_EQ(std::count(waiting.begin(), waiting.end(), int16_t{0}), 4);
 
-    // One block made for every two played: silence is put in before the buffer runs dry.
+    // One block more played for every eight made: silence is put in before the buffer runs dry.
     auto& slower = start();
     handFirstThree();
     steady(4);
-    for (int i = 0; i < 8; ++i) {
-        play(2);
-        hand(next++);
+    for (int i = 0; i < 12; ++i) {
+        play();
+        steady(8);
     }
     EXPECT_GT(slower.aheadFilled(), 0);
     EXPECT_EQ(slower.underrunBlocks(), 0) << "the device never waited on an empty buffer";
+}
+
+// A device that takes several blocks at once leaves the buffer short for a moment, as a block the UI thread
+// makes late within its half does: no silence is put in for it, however often it comes.
+TEST_F(AheadTest, AMomentsShortfallIsNotFilledWithSilence) {
+    for (const int burst : {3, 4}) {
+        SCOPED_TRACE(burst);
+        auto& playback = start();
+        handFirstThree();
+        steady(4);
+        std::vector<int16_t> heard;
+        for (int i = 0; i < 40; ++i) {
+            for (const int16_t n : play(burst))
+                heard.push_back(n);
+            for (int k = 0; k < burst; ++k)
+                hand(next++, k == 0 ? 0.45 : 0.0);
+        }
+        EXPECT_EQ(playback.aheadFilled(), 0);
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), int16_t{0}), 0);
+    }
 }
 
 // A file being played is not live: every block handed ahead is kept, however late, and the device waits for
