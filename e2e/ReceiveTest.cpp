@@ -210,6 +210,9 @@ TEST_F(Receive, ForTwoMinutesBesideOtherWorkThePlaybackStreamIsMadeOnce) {
     const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
     click(design::presetButton(0, kElektorPanel));
     expectTone(kAudioHz, "after the preset");
+    // Made so far: the stream that plays, and the one the program tries its device with as it starts, gone
+    // at once (often before the server can be asked whose it was).
+    const int madeBefore = playback.madeBy(program->pid()) + playback.unowned();
     {
         // "out" plays as a sound card does, a block at a time, so that a late block leaves it nothing.
         const SinkListener loudspeaker("out");
@@ -217,8 +220,8 @@ TEST_F(Receive, ForTwoMinutesBesideOtherWorkThePlaybackStreamIsMadeOnce) {
         std::this_thread::sleep_for(kReceiving);
     }
     expectTone(kAudioHz, "after two minutes");
-    EXPECT_EQ(playback.madeBy(program->pid()), 1) << "the playback streams made: " << playback.made();
-    EXPECT_EQ(playback.unowned(), 0) << "playback streams came and went unasked: " << playback.made();
+    EXPECT_EQ(playback.madeBy(program->pid()) + playback.unowned(), madeBefore)
+        << "playback streams were made while receiving: " << playback.made();
     const auto streams = waitForStreams(program->pid(), {.capture = 1, .playback = 1}, kSettle);
     ASSERT_TRUE(streams) << "the sound server's streams cannot be listed";
     EXPECT_EQ(*streams, (StreamCount{.capture = 1, .playback = 1}));
