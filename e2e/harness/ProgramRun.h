@@ -219,9 +219,10 @@ long long contextSwitches(pid_t pid);
 // A close or a start may take long on a loaded machine, but a program that makes no progress is stuck:
 // a wait goes on while the program's CPU time or its trace grows, or it waits for a core or the disk,
 // and fails after kStall without any of these or after the ceiling in all. A sanitized program's leak
-// check at exit alone took over a minute at a load of 40.
+// check at exit alone took over a minute at a load of 40, and closed after Off, at the idle priority Off
+// gives it, 140 to over 180 s beside sixteen busy processes.
 inline constexpr std::chrono::milliseconds kStall = 20s;
-inline constexpr std::chrono::milliseconds kCloseCeiling = 180s;
+inline constexpr std::chrono::milliseconds kCloseCeiling = 420s;
 inline constexpr std::chrono::milliseconds kStartCeiling = 120s;
 
 class ProgressWatch {
