@@ -112,6 +112,16 @@ std::vector<fs::path> journals(const fs::path& root) {
     return found;
 }
 
+// The samples of a WAV file as its header counts them (one channel, 16 bits).
+int64_t wavSamples(const fs::path& file) {
+    const std::string b = readFile(file);
+    if (b.size() < 44) return -1;
+    uint32_t bytes = 0;
+    for (int i = 3; i >= 0; --i)
+        bytes = (bytes << 8) | static_cast<uint8_t>(b[static_cast<size_t>(40 + i)]);
+    return bytes / 2;
+}
+
 class Record : public EndToEnd {
 protected:
     void click(const ui::DesignPath& control) { clickControl(screen(), *main_, control); }
@@ -142,6 +152,34 @@ protected:
         return heard;
     }
 
+    using Clock = std::chrono::steady_clock;
+    // Where the program took a click lies between the click and its taking: on a loaded machine that span,
+    // not the click alone, is Record to Stop.
+    struct Taken {
+        Clock::time_point sent, taken;
+    };
+    // Saves the recording to `saved` and checks that it holds the time from Record to Stop to within a block
+    // (the time the program missed is silence in it); the samples it holds.
+    int64_t saveHoldingRecordToStop(const fs::path& saved, Taken record, Taken stop) {
+        constexpr double kBlockSeconds = static_cast<double>(kBlock) / kRecordRate;
+        sandbox_.answerFileDialog(saved.string());
+        clickRecorder(transport::kSave);
+        EXPECT_TRUE(waitForDialog("Select Filename to Save Recording\tfile save\t" + saved.string()));
+        const auto bound = Clock::now() + kBound;
+        while (wavSamples(saved) <= 0 && Clock::now() < bound)
+            std::this_thread::sleep_for(20ms);
+        const int64_t samples = wavSamples(saved);
+        const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+        const double shortest = seconds(stop.sent - record.taken),
+                     longest = seconds(stop.taken - record.sent);
+        const double recorded = static_cast<double>(samples) / kRecordRate;
+        EXPECT_GE(recorded, shortest - kBlockSeconds) << samples << " samples recorded in " << shortest
+                                                      << " to " << longest << " s from Record to Stop";
+        EXPECT_LE(recorded, longest + kBlockSeconds) << samples << " samples recorded in " << shortest
+                                                     << " to " << longest << " s from Record to Stop";
+        return samples;
+    }
+
 private:
     std::optional<ToneSource> silence_;
     std::optional<SinkListener> speaker_;
@@ -155,7 +193,6 @@ TEST_F(Record, ARecordingWithOneStepSavesWithItsLogAndPlaysBothTonesBackInOrder)
     auto program = startOnTestBand(kSubBandHz, kDialHz);
     ASSERT_TRUE(program);
 
-    using Clock = std::chrono::steady_clock;
     Clock::time_point recordSent, recordTaken, stopSent, stopTaken;
     {
         ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
@@ -274,16 +311,6 @@ Heard whereTheToneSounds(const Sound& s) {
     return h;
 }
 
-// The samples of a WAV file as its header counts them (one channel, 16 bits).
-int64_t wavSamples(const fs::path& file) {
-    const std::string b = readFile(file);
-    if (b.size() < 44) return -1;
-    uint32_t bytes = 0;
-    for (int i = 3; i >= 0; --i)
-        bytes = (bytes << 8) | static_cast<uint8_t>(b[static_cast<size_t>(40 + i)]);
-    return bytes / 2;
-}
-
 TEST_F(Record, APlayedRecordingIsHeardWhole) {
     auto program = startOnTestBand(kSubBandHz, kDialHz);
     ASSERT_TRUE(program);
@@ -336,7 +363,6 @@ TEST_F(Record, ARecordingAcrossASoundServerRestartKeepsItsTimeAndTheUserIsToldOf
     auto program = startOnTestBand(kSubBandHz, kDialHz);
     ASSERT_TRUE(program);
 
-    using Clock = std::chrono::steady_clock;
     auto station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(kStationHz));
     click(design::presetButton(0, kElektorPanel));
     ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
@@ -373,20 +399,7 @@ TEST_F(Record, ARecordingAcrossASoundServerRestartKeepsItsTimeAndTheUserIsToldOf
     station.reset();
 
     const fs::path saved = sandbox_.root() / "files" / "gap.wav";
-    sandbox_.answerFileDialog(saved.string());
-    clickRecorder(transport::kSave);
-    ASSERT_TRUE(waitForDialog("Select Filename to Save Recording\tfile save\t" + saved.string()));
-    const auto bound = Clock::now() + kBound;
-    while (wavSamples(saved) <= 0 && Clock::now() < bound)
-        std::this_thread::sleep_for(20ms);
-    const int64_t samples = wavSamples(saved);
-    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    const double shortest = seconds(stopSent - recordTaken), longest = seconds(stopTaken - recordSent);
-    const double recorded = static_cast<double>(samples) / kRecordRate;
-    EXPECT_GE(recorded, shortest - kBlockSeconds)
-        << samples << " samples recorded in " << shortest << " to " << longest << " s from Record to Stop";
-    EXPECT_LE(recorded, longest + kBlockSeconds)
-        << samples << " samples recorded in " << shortest << " to " << longest << " s from Record to Stop";
+    const int64_t samples = saveHoldingRecordToStop(saved, {recordSent, recordTaken}, {stopSent, stopTaken});
 
     const std::string bytes = readFile(saved);
     const size_t dataEnd = 44 + static_cast<size_t>(samples) * (kRecordBits / 8);
@@ -409,20 +422,18 @@ TEST_F(Record, ARecordingAcrossASoundServerRestartKeepsItsTimeAndTheUserIsToldOf
 // no window says the disk could not keep up.
 TEST_F(Record, ARecordingOverATenSecondStopOfTheProgramKeepsItsTimeAndBlamesNoDisk) {
     constexpr auto kStopped = 10s;
-    constexpr double kBlockSeconds = static_cast<double>(kBlock) / kRecordRate;
     auto program = startOnTestBand(kSubBandHz, kDialHz);
     ASSERT_TRUE(program);
 
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point recordSent, recordTaken, stopSent, stopTaken;
+    Taken record, stop;
     {
         ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
         click(design::presetButton(0, kElektorPanel));
         ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
         clickRecorder(transport::kRecord);
-        recordSent = Clock::now();
+        record.sent = Clock::now();
         ASSERT_TRUE(screen().answerTime(*main_, kBound)) << "the window does not answer after Record";
-        recordTaken = Clock::now();
+        record.taken = Clock::now();
         std::this_thread::sleep_for(kStretch);
         {
             const ProcessStop programStop(program->pid());
@@ -432,26 +443,12 @@ TEST_F(Record, ARecordingOverATenSecondStopOfTheProgramKeepsItsTimeAndBlamesNoDi
         std::this_thread::sleep_for(kStretch);
         const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
         clickRecorder(transport::kStop);
-        stopSent = Clock::now();
+        stop.sent = Clock::now();
         ASSERT_TRUE(waitForTraceCount(sandbox_, kPowerClickEnd, powerClicks + 1));
-        stopTaken = Clock::now();
+        stop.taken = Clock::now();
     }
 
-    const fs::path saved = sandbox_.root() / "files" / "stopped.wav";
-    sandbox_.answerFileDialog(saved.string());
-    clickRecorder(transport::kSave);
-    ASSERT_TRUE(waitForDialog("Select Filename to Save Recording\tfile save\t" + saved.string()));
-    const auto bound = Clock::now() + kBound;
-    while (wavSamples(saved) <= 0 && Clock::now() < bound)
-        std::this_thread::sleep_for(20ms);
-    const int64_t samples = wavSamples(saved);
-    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    const double shortest = seconds(stopSent - recordTaken), longest = seconds(stopTaken - recordSent);
-    const double recorded = static_cast<double>(samples) / kRecordRate;
-    EXPECT_GE(recorded, shortest - kBlockSeconds)
-        << samples << " samples recorded in " << shortest << " to " << longest << " s from Record to Stop";
-    EXPECT_LE(recorded, longest + kBlockSeconds)
-        << samples << " samples recorded in " << shortest << " to " << longest << " s from Record to Stop";
+    saveHoldingRecordToStop(sandbox_.root() / "files" / "stopped.wav", record, stop);
     // The window answers once it has shown what the stop left it to show.
     ASSERT_TRUE(screen().answerTime(*main_, kBound));
     EXPECT_FALSE(screen().find("Recording File Error")) << "a recording-file error was shown";
