@@ -23,6 +23,16 @@ struct ReceiverStartUp : ::testing::Test, mainwindowtest::ReceiverRig {
         EXPECT_NE(it, v.end()) << what;
         return static_cast<size_t>(it - v.begin());
     }
+    // Loaded and Off, never switched on, with a fixed LO's I/Q capture, as the Soft Rock 40 has it.
+    mainwindow::Receiver& offWithAFixedLo() {
+        mainwindow::Receiver& r = make();
+        r.Form_Load();
+        EXPECT_TRUE(r.Analyser);
+        EXPECT_FALSE(r.SoundCard->InAction());
+        state().IQMode = true;
+        state().VFOControl = false;
+        return r;
+    }
 };
 
 TEST_F(ReceiverStartUp, RunsEveryStepInItsOrderWithoutAWindow) {
@@ -242,12 +252,8 @@ TEST_F(ReceiverStartUp, ClicksWhileAPowerHandlerPumpsAreHeldAndTheLastOneChooses
 // an I/Q receiver's capture as its blocks will, an I/Q view running upward, so the tuning marker stands at
 // the readout's frequency and not half a span away.
 TEST_F(ReceiverStartUp, OffBeforeAnyBlockTheReadoutsRefreshShowsTheCaptureAsTheIqBlocksWill) {
-    mainwindow::Receiver& r = make();
-    r.Form_Load();
+    mainwindow::Receiver& r = offWithAFixedLo();
     ASSERT_TRUE(r.Analyser);
-    ASSERT_FALSE(r.SoundCard->InAction());
-    state().IQMode = true;
-    state().VFOControl = false;
     for (const int32_t source : {ScopeSource::IFIn, ScopeSource::PreDemod}) {
         state().ScopeSource = source;
         r.Analyser->setIQMode(false);
@@ -262,14 +268,9 @@ TEST_F(ReceiverStartUp, OffBeforeAnyBlockTheReadoutsRefreshShowsTheCaptureAsTheI
 // once: the tuning marker on the page shown stands there as well, before the tuning timer's next tick
 // and with no block to draw it, never at the frequency the readout showed before.
 TEST_F(ReceiverStartUp, APresetChosenWhileOffMovesTheMarkerWithTheReadout) {
-    mainwindow::Receiver& r = make();
-    r.Form_Load();
+    mainwindow::Receiver& r = offWithAFixedLo();
     ASSERT_TRUE(r.Analyser);
-    ASSERT_FALSE(r.SoundCard->InAction());
-    // A fixed LO's I/Q view, as the Soft Rock 40 has it; the tick keeps the view, the loop's next wait
-    // draws it.
-    state().IQMode = true;
-    state().VFOControl = false;
+    // The tick keeps the I/Q view, the loop's next wait draws it.
     state().ScopeSource = ScopeSource::IFIn;
     r.tmrTune_Timer();
     timers.idle();
