@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ProgramBenchMain.h"
 #include "e2e/harness/Audio.h"
 #include "e2e/harness/PowerPicture.h"
 #include "e2e/harness/ProgramRun.h"
@@ -260,10 +261,5 @@ int runBench(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return runBench(parse(argc, argv));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "close_time: %s\n", e.what());
-        return 2;
-    }
+    return bench::programBenchMain("close_time", argc, argv, parse, runBench);
 }

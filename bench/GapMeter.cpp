@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ProgramBenchMain.h"
 #include "bench/SoundGaps.h"
 #include "e2e/harness/Audio.h"
 #include "e2e/harness/ProgramRun.h"
@@ -503,10 +504,5 @@ int runBench(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return runBench(parse(argc, argv));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "sound_gaps: %s\n", e.what());
-        return 2;
-    }
+    return bench::programBenchMain("sound_gaps", argc, argv, parse, runBench);
 }

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ProgramBenchMain.h"
 #include "e2e/harness/Audio.h"
 #include "e2e/harness/BurstDelay.h"
 #include "e2e/harness/Screen.h"
@@ -496,10 +497,5 @@ int runBench(const Options& o) {
 }
 
 int main(int argc, char** argv) {
-    try {
-        return runBench(parse(argc, argv));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "program_cost: %s\n", e.what());
-        return 2;
-    }
+    return bench::programBenchMain("program_cost", argc, argv, parse, runBench);
 }
