@@ -82,6 +82,7 @@ void LoopingBuffer::Start(int32_t) {
     consumedSeen_ = consumed_.load(std::memory_order_acquire);
     handed_.store(consumedSeen_, std::memory_order_release);
     owed_.store(0);
+    deviceHeld_.store(-1);
     shortFor_ = 0;
     if (direction_ == Direction::Playback) {
         pushCursor_ = cursor_;
@@ -352,6 +353,8 @@ void LoopingBuffer::deviceQueueRanDry() noexcept {
 }
 
 int32_t LoopingBuffer::queuedBlocks() const noexcept {
+    if (const int32_t held = deviceHeld_.load(std::memory_order_relaxed); held >= 0)
+        return ring_->size() + held;
     const int64_t inDevice =
         handed_.load(std::memory_order_acquire) - consumed_.load(std::memory_order_acquire);
     return ring_->size() + static_cast<int32_t>(std::max<int64_t>(inDevice, 0));

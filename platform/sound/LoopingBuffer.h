@@ -86,6 +86,10 @@ public:
     // Audio side: the device's queue ran dry, so the blocks it held have been played; the next blocks it
     // takes fill it again.
     void deviceQueueRanDry() noexcept;
+    // Audio side, by a device that can tell how many blocks it holds ahead of what is heard (a server's
+    // latency, which need not be what was asked of it): the depth the buffer keeps counts those instead of
+    // the blocks handed and not yet seen played.
+    void setDeviceHeld(int32_t blocks) noexcept { deviceHeld_.store(blocks, std::memory_order_relaxed); }
 
     // UI side: moves one block between ring and buffer and returns the event of the block that ended.
     std::optional<int32_t> takeNotification();
@@ -161,8 +165,9 @@ private:
     // touch its rings again until that callback has left.
     std::atomic<bool> enabled_{false};
     std::atomic<bool> inDevice_{false};
-    std::atomic<int64_t> consumed_{0}; // blocks played
-    std::atomic<int64_t> handed_{0};   // blocks given to the device: played, or in its queue
+    std::atomic<int64_t> consumed_{0};    // blocks played
+    std::atomic<int64_t> handed_{0};      // blocks given to the device: played, or in its queue
+    std::atomic<int32_t> deviceHeld_{-1}; // as the device tells it; -1 while it has not
     std::atomic<float> gain_{1.0f};
     std::atomic<bool> live_{true};
     std::atomic<int64_t> dropped_{0};

@@ -19,9 +19,12 @@ namespace {
 
 constexpr const char* kSource = "PulseAudio";
 constexpr const char* kClientName = "NerixSDR";
-// The playback stream's queue on the server, in blocks. Its blocks are part of the engine's playback
-// buffer: they count against the looping buffer's, and a block ends when the server has played it.
-constexpr uint32_t kServerBlocks = 2;
+// The playback stream's latency asked of the server, in blocks. What it holds is part of the engine's
+// playback buffer and counts against the looping buffer's depth, so a deeper queue costs no delay; it is
+// asked deep because the server, not our client thread, rides out a busy moment: that thread runs at the
+// program's priority and answers a request late beside a user's compile, while the server plays on from
+// what it holds. A null sink grants about half of it.
+constexpr uint32_t kServerBlocks = 6;
 // The capture fragment, in blocks: the server hands a fragment's blocks over together, and a longer
 // burst eats the engine ring's margin against the reader catching the writer (see the RtAudio backend).
 constexpr uint32_t kCaptureFragmentBlocks = 1;
@@ -331,8 +334,11 @@ private:
         // running: connected corked, it left its source at the latency it had (a sink's monitor with
         // nothing else asking renders up to 2 s ahead), and its first block waited for that.
         const bool capture = direction_ == Direction::Capture;
-        const auto flags =
-            static_cast<pa_stream_flags_t>((capture ? 0 : PA_STREAM_START_CORKED) | PA_STREAM_ADJUST_LATENCY);
+        // Playback keeps its latency known (see fill).
+        const auto flags = static_cast<pa_stream_flags_t>(
+            (capture ? 0
+                     : PA_STREAM_START_CORKED | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING) |
+            PA_STREAM_ADJUST_LATENCY);
         const char* device = device_.c_str();
         int connected = 0;
         if (capture) {
@@ -440,6 +446,7 @@ private:
     // time, and one that is not waits for the next block.
     void fill(size_t bytes, bool stopped = false) noexcept {
         if (!running_) return;
+        tellHeld();
         if (bytes >= queueBytes_) buffer_->deviceQueueRanDry();
         size_t owed = stopped ? blockBytes_ : 0;
         while (bytes >= frameBytes_) {
@@ -464,6 +471,16 @@ private:
             bytes -= written;
             owed -= std::min(owed, written);
         }
+    }
+
+    // The server splits the latency between the stream's queue and the sink, and grants what the sink can
+    // do: only its answer, not the blocks handed, says how far ahead of the ear the buffer's depth reaches.
+    void tellHeld() noexcept {
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (pa_stream_get_latency(stream_, &latency, &negative) < 0 || negative) return;
+        const pa_usec_t block = pa_bytes_to_usec(blockBytes_, pa_stream_get_sample_spec(stream_));
+        if (block > 0) buffer_->setDeviceHeld(static_cast<int32_t>((latency + block / 2) / block));
     }
 
     std::shared_ptr<Connection> connection_;

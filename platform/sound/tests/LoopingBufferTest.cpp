@@ -408,4 +408,23 @@ TEST_F(AheadTest, ADeviceQueueIsPartOfTheDepthAndEndsBlocksAsItPlaysThem) {
     EXPECT_TRUE(sink.events.empty());
 }
 
+// A server grants what its sink can do, not what was asked: the depth counts what it says it holds in place
+// of its queue's count. Nothing is played here, so the ring keeps its four blocks from the start.
+TEST_F(AheadTest, WhatADeviceSaysItHoldsCountsInPlaceOfItsQueue) {
+    struct Case {
+        int32_t held;
+        int taken; // blocks handed ahead before one is let go: depth 7 less the ring's 4 and the held
+    };
+    for (const Case c : {Case{0, 4}, Case{2, 2}, Case{4, 0}}) {
+        SCOPED_TRACE(c.held);
+        auto& playback = start(2);
+        playback.setDeviceHeld(c.held);
+        for (int16_t n = 1; n <= c.taken; ++n)
+            hand(n);
+        EXPECT_EQ(playback.aheadDropped(), 0);
+        hand(9);
+        EXPECT_EQ(playback.aheadDropped(), 1);
+    }
+}
+
 } // namespace
