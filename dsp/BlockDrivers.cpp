@@ -80,6 +80,9 @@ void BlockDrivers::process(std::span<int16_t> A, std::span<int16_t> B, bool iq) 
     bool& busy = iq ? iqBusy_ : audioBusy_;
     if (busy) {
         ++dropped_;
+        // The block pumped in while one is under way (a loaded machine) is lost to the sound, but its time
+        // is still the recording's, as the blocks the capture lets go are.
+        missedBlocks(1);
         return;
     }
     // Blocks shorter than the fixed length would be read and written past their ends.

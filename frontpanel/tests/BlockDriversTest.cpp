@@ -20,9 +20,11 @@ std::vector<int16_t> filled(int16_t first, int16_t step = 1) {
 
 } // namespace
 
-TEST(BlockDrivers, ABlockArrivingThroughTheDriversOwnPumpIsDroppedAndCounted) {
-    for (bool iq : {false, true}) {
+TEST(BlockDrivers, ABlockArrivingThroughTheDriversOwnPumpIsDroppedAndCountedAndARecordingKeepsItsTime) {
+    for (const auto& [iq, recording] :
+         {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
         DriverRig r(1, iq);
+        if (recording) r.recorder.mode = recorder::PlayerMode::Recording;
         // 40 ms per block (load 0.94): the driver pumps once, and the pump delivers the next block.
         r.counter.setStepPerRead(40'000);
         int pumps = 0;
@@ -33,10 +35,13 @@ TEST(BlockDrivers, ABlockArrivingThroughTheDriversOwnPumpIsDroppedAndCounted) {
         }});
         std::vector<int16_t> a(kN), b(kN);
         r.drivers.DataReady(a, b, kN);
-        SCOPED_TRACE(iq);
+        SCOPED_TRACE(testing::Message() << iq << " " << recording);
         EXPECT_EQ(pumps, 1);
         EXPECT_EQ(r.drivers.DroppedBlocks(), 1);
         EXPECT_EQ(r.engine.left.size(), 1u); // the dropped block is not output
+        // Recorded: the block under way, then silence for the one dropped.
+        EXPECT_EQ(r.recorder.recorded.size(), recording ? 1u : 0u);
+        EXPECT_EQ(r.recorder.silence, recording ? kN : 0);
         EXPECT_GT(iq ? r.drivers.IqLoad() : r.drivers.AudioLoad(), 0.9f);
         // Below 0.9 of the block time there is no pump.
         r.counter.setStepPerRead(38'000);
