@@ -2,7 +2,8 @@
 // of the program, the X server and the sound server while receiving (in the "Ext" layout, and in the
 // "Full" layout with the spectrum on screen and an I/Q signal in) and while Off (never switched on, and
 // switched Off after receiving), with the program's wake-ups while Off, and the capture-to-speaker
-// latency, on an X server and a sound server of the bench's own. Every figure carries the machine's load
+// latency, and how many frames a second the spectrum's trace area shows, on an X server and a sound server
+// of the bench's own. Every figure carries the machine's load
 // beside it, since other work on the cores inflates them.
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "bench/ProgramBenchMain.h"
+#include "e2e/WindowReading.h"
 #include "e2e/harness/Audio.h"
 #include "e2e/harness/BurstDelay.h"
 #include "e2e/harness/Screen.h"
@@ -61,7 +63,7 @@ struct Options {
     double window = 30;
     std::string shot; // a PNG of the "Full" run's window, when asked for
     int bursts = 8;
-    std::string only; // one of "start", "ext", "full", "off", "latency"; empty runs them all
+    std::string only; // one of "start", "ext", "full", "off", "latency", "frames"; empty runs them all
     bool runs(const char* part) const { return only.empty() || only == part; }
 };
 
@@ -337,6 +339,44 @@ void reportShares(const char* what, const std::vector<Shares>& runs, const Goals
     std::fflush(stdout);
 }
 
+// ---- Frames
+
+struct Frames {
+    e2e::Screen::ChangeRate rate;
+    std::string load;
+};
+
+// The "Full" layout with the I/Q tone in: the spectrum's trace area, pictured from the X server as fast as
+// it gives pictures, changes once for each frame drawn.
+Frames measureFrames(Bench& bench, const Options& o) {
+    const auto length = std::chrono::seconds(static_cast<int64_t>(o.settle + o.window) + 30);
+    e2e::ToneSource tone(bench.root(), kToneOffsetHz, 0.25, length, 500ms);
+    double ignored = 0;
+    auto program = bench.startProgram(kReceivingFull, &ignored);
+    std::this_thread::sleep_for(std::chrono::duration<double>(o.settle));
+    e2e::Screen screen(bench.display());
+    const auto w = screen.find(kCaption);
+    if (!w) fail("no main window to picture");
+    const ui::PixelRect r = e2e::spectrumPlace();
+    Frames f{screen.changeRate(*w, r.X, r.Y, r.Width, r.Height,
+                               std::chrono::milliseconds(static_cast<int64_t>(o.window * 1000))),
+             loadOneMinute()};
+    stop(*program);
+    return f;
+}
+
+void reportFrames(const std::vector<Frames>& runs) {
+    std::vector<double> rates;
+    for (const Frames& f : runs)
+        rates.push_back(f.rate.changesPerSecond);
+    std::printf("frames, \"Full\" layout, I/Q signal in: %.1f a second, median of %zu\n", median(rates),
+                runs.size());
+    for (size_t i = 0; i < runs.size(); ++i)
+        std::printf("  run %zu: %.1f frames a second, from %.0f pictures a second (load %s)\n", i + 1,
+                    runs[i].rate.changesPerSecond, runs[i].rate.picturesPerSecond, runs[i].load.c_str());
+    std::fflush(stdout);
+}
+
 // ---- Capture to speaker ----
 
 // The latency run's receiver: the test band's sub-band tunes 7.050 MHz in the upper sideband at start, so
@@ -419,7 +459,7 @@ Options parse(int argc, char** argv) {
         else {
             std::fprintf(stderr, "usage: bench_program_cost [--program PATH] [--data DIR] [--start-runs N] "
                                  "[--cpu-runs N] [--settle S] [--seconds S] [--shot PNG] "
-                                 "[--bursts N] [--only start|ext|full|off|latency]\n");
+                                 "[--bursts N] [--only start|ext|full|off|latency|frames]\n");
             std::exit(2);
         }
     }
@@ -490,6 +530,13 @@ int runBench(const Options& o) {
     }
 
     if (o.runs("latency")) reportLatency(measureLatency(bench, o));
+
+    if (o.runs("frames")) {
+        std::vector<Frames> frames;
+        for (int i = 0; i < o.cpuRuns; ++i)
+            frames.push_back(measureFrames(bench, o));
+        reportFrames(frames);
+    }
 
     std::printf("load average at the end %s\n", loadAverage().c_str());
     if (const std::string d = bench.dialogs(); !d.empty()) std::printf("messages shown:\n%s", d.c_str());

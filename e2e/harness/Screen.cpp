@@ -276,25 +276,45 @@ void Screen::key(uint32_t keysym, bool shift) {
 }
 
 Picture Screen::capture(const WindowOnScreen& w) {
+    return capture(w, 0, 0, w.width, w.height);
+}
+
+Picture Screen::capture(const WindowOnScreen& w, int x, int y, int width, int height) {
     Picture p;
     // From the root, so that what another window covers shows as a person would see it.
     auto image = reply(
         xcb_get_image_reply(c_,
-                            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<int16_t>(w.x),
-                                          static_cast<int16_t>(w.y), static_cast<uint16_t>(w.width),
-                                          static_cast<uint16_t>(w.height), ~0u),
+                            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<int16_t>(w.x + x),
+                                          static_cast<int16_t>(w.y + y), static_cast<uint16_t>(width),
+                                          static_cast<uint16_t>(height), ~0u),
                             nullptr));
     if (!image) throw HarnessError("cannot read the picture of \"" + w.caption + "\"");
-    const size_t n = static_cast<size_t>(w.width) * w.height;
+    const size_t n = static_cast<size_t>(width) * height;
     if (static_cast<size_t>(xcb_get_image_data_length(image.get())) < n * 4)
         throw HarnessError("the server's picture is not 32 bits a pixel");
     const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image.get()));
-    p.width = w.width;
-    p.height = w.height;
+    p.width = width;
+    p.height = height;
     p.pixels.assign(data, data + n);
     for (auto& px : p.pixels)
         px &= 0xFFFFFF;
     return p;
+}
+
+Screen::ChangeRate Screen::changeRate(const WindowOnScreen& w, int x, int y, int width, int height,
+                                      std::chrono::milliseconds span) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    Picture last = capture(w, x, y, width, height);
+    int64_t pictures = 1, changes = 0;
+    while (Clock::now() - start < span) {
+        Picture next = capture(w, x, y, width, height);
+        ++pictures;
+        if (next.pixels != last.pixels) ++changes;
+        last = std::move(next);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return {static_cast<double>(changes) / seconds, static_cast<double>(pictures) / seconds};
 }
 
 void Screen::sync() {

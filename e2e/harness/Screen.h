@@ -66,6 +66,16 @@ public:
     void closeBox(const WindowOnScreen& w);
 
     Picture capture(const WindowOnScreen& w);
+    // Part of a window's client area, in pixels.
+    Picture capture(const WindowOnScreen& w, int x, int y, int width, int height);
+    // How often a part of a window changes, as a camera sees it: pictures taken as fast as the server
+    // gives them for the span, each compared with the one before.
+    struct ChangeRate {
+        double changesPerSecond = 0;
+        double picturesPerSecond = 0;
+    };
+    ChangeRate changeRate(const WindowOnScreen& w, int x, int y, int width, int height,
+                          std::chrono::milliseconds span);
     // Waits until the server has handled every request sent.
     void sync();
     // How long the window's program takes to answer a question from its event loop, asked after every
