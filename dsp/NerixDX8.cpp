@@ -242,7 +242,7 @@ int32_t NerixDX8::startCapture() {
     OutBufferReadPtrWrap_ = false;
     queued_ = 0;
     lostAtStart_ = LostBlocks();
-    captureDropsSeen_ = captureBuffer_ ? captureBuffer_->lostBlocks() : 0;
+    captureDropsSeen_ = captureBuffer_ ? captureBuffer_->lostBeforeTaken() : 0;
     reopened_ = false;
     lastBlockAt_ = system_.nowMicroseconds();
     InAction_ = true;
@@ -527,8 +527,9 @@ bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::s
         reopened_ = false;
         untoldLoss_.clear();
         giveMissedBlocks(true);
-        // Blocks the capture let go (too old, or no room) go by as well: their time is given as silence.
-        const int64_t dropped = captureBuffer_->lostBlocks();
+        // Blocks the capture let go before this one (no room, or lost on the way) go by as well: their time
+        // is given as silence, in its place.
+        const int64_t dropped = captureBuffer_->lostBeforeTaken();
         if (dropped > captureDropsSeen_ && listener_)
             listener_->missedBlocks(runtime::checkedNarrow<int32_t>(dropped - captureDropsSeen_));
         captureDropsSeen_ = dropped;

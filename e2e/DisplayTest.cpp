@@ -10,6 +10,7 @@
 #include "display/ScopePanelDesign.h"
 #include "e2e/EndToEnd.h"
 #include "e2e/Gestures.h"
+#include "e2e/WindowReading.h"
 #include "e2e/harness/TestBand.h"
 #include "mainwindow/MainWindowDesign.h"
 
@@ -57,12 +58,6 @@ protected:
             .then(dd::picScopeCtls)
             .then(r);
     }
-    ui::PixelRect picture() const {
-        return ui::DesignPath(design::stackedPanels(kElektorPanel).picScopeContainer)
-            .then(dd::picScopeArea)
-            .then(dd::picScope)
-            .pixels();
-    }
     void click(const ui::DesignPath& control) { clickControl(screen(), *main_, control); }
     // The test band's preset plays the station as 1000 Hz.
     std::unique_ptr<Program> startOnTheStation(std::unique_ptr<ToneSource>& station) {
@@ -107,6 +102,20 @@ TEST_F(Display, ThePhaseViewDrawsTheStationAtEveryPointItTaps) {
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 }
 
+// With the frame-rate knob at one, the spectrum draws a frame at each block's turn: 23.4 a second at
+// 48 kHz. Pictured from the X server as fast as it gives pictures, the trace area changes at least two
+// thirds as often; merged block ends would halve it.
+TEST_F(Display, TheSpectrumDrawsAFrameAtEachBlocksTurn) {
+    constexpr double kBlocksPerSecond = 48000.0 / 2048;
+    std::unique_ptr<ToneSource> station;
+    auto program = startOnTheStation(station);
+    ASSERT_TRUE(main_);
+    const ui::PixelRect r = spectrumPlace();
+    const Screen::ChangeRate rate = screen().changeRate(*main_, r.X, r.Y, r.Width, r.Height, 10s);
+    EXPECT_GE(rate.changesPerSecond, kBlocksPerSecond * 2 / 3)
+        << "frames a second, from " << rate.picturesPerSecond << " pictures a second";
+}
+
 TEST_F(Display, OffDarkensTheSMeter) {
     std::unique_ptr<ToneSource> station;
     auto program = startOnTheStation(station);
@@ -135,7 +144,7 @@ TEST_F(Display, TheFrequencyUnderThePointerGoesWhenThePointerLeavesTheDisplay) {
     ASSERT_TRUE(main_);
     // Over the upper part of the spectrum, clear of the frequency labels' row; the label stands right of
     // the pointer.
-    const ui::PixelRect pic = picture();
+    const ui::PixelRect pic = spectrumPlace();
     const int x = pic.X + pic.Width / 3, y = pic.Y + pic.Height / 5;
     const ui::PixelRect label{x + 4, y - 4, 90, 20};
     screen().move(*main_, x, y);
@@ -156,7 +165,7 @@ TEST_F(Display, FiveDigitFrequencyLabelsStandApart) {
     ASSERT_TRUE(main_);
     ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
     const Picture p = photograph(*main_, "display-five-digit-labels");
-    const ui::PixelRect pic = picture();
+    const ui::PixelRect pic = spectrumPlace();
     // The labels' row: the rows across the picture with label ink.
     int top = -1, bottom = -1;
     for (int y = pic.Y; y < pic.Y + pic.Height; ++y)

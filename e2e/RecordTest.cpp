@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -122,6 +123,34 @@ int64_t wavSamples(const fs::path& file) {
     return bytes / 2;
 }
 
+// The first `count` samples of a WAV file's bytes (one channel, 16 bits, after its 44-byte header).
+std::vector<int16_t> wavSamplesOf(const std::string& bytes, int64_t count) {
+    std::vector<int16_t> out;
+    for (int64_t k = 0; k < count && 44 + 2 * static_cast<size_t>(k) + 1 < bytes.size(); ++k) {
+        const size_t at = 44 + 2 * static_cast<size_t>(k);
+        out.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) |
+                                           static_cast<uint16_t>(static_cast<uint8_t>(bytes[at + 1])) << 8));
+    }
+    return out;
+}
+
+// The share of the 10 ms windows from `from` to `to` seconds into the samples that are silent (below
+// -60 dBFS); not a number when the samples do not reach that far.
+double silentShare(const std::vector<int16_t>& samples, double from, double to) {
+    constexpr size_t kWindow = kRecordRate / 100;
+    const auto first = static_cast<size_t>(std::max(from, 0.0) * kRecordRate);
+    const auto last = std::min(static_cast<size_t>(std::max(to, 0.0) * kRecordRate), samples.size());
+    size_t windows = 0, silent = 0;
+    for (size_t w = first; w + kWindow <= last; w += kWindow) {
+        double power = 0;
+        for (size_t k = w; k < w + kWindow; ++k)
+            power += static_cast<double>(samples[k]) * samples[k];
+        ++windows;
+        silent += power / kWindow < 32.767 * 32.767 ? 1 : 0;
+    }
+    return windows ? static_cast<double>(silent) / static_cast<double>(windows) : std::nan("");
+}
+
 class Record : public EndToEnd {
 protected:
     void click(const ui::DesignPath& control) { clickControl(screen(), *main_, control); }
@@ -178,6 +207,29 @@ protected:
         EXPECT_LE(recorded, longest + kBlockSeconds) << samples << " samples recorded in " << shortest
                                                      << " to " << longest << " s from Record to Stop";
         return samples;
+    }
+
+    // A step after the gap: its log entry's track starts where its time says, the log's times being whole
+    // seconds.
+    void expectStepAtItsTime(const fs::path& saved, int64_t samples) {
+        constexpr double kBlockSeconds = static_cast<double>(kBlock) / kRecordRate;
+        const std::string bytes = readFile(saved);
+        const size_t dataEnd = 44 + static_cast<size_t>(samples) * (kRecordBits / 8);
+        ASSERT_GT(bytes.size(), dataEnd + 5);
+        const auto entries = loggedEntries(bytes.substr(dataEnd + 5));
+        ASSERT_EQ(entries.size(), 2u);
+        const double recordedToStep =
+            static_cast<double>(entries[1].start - entries[0].start) / (kRecordBits / 8) / kRecordRate;
+        EXPECT_NEAR(recordedToStep, static_cast<double>(entries[1].made - entries[0].made),
+                    1.0 + kBlockSeconds);
+    }
+
+    // One step up on the readout's 100 Hz digit, heard.
+    void stepUp() {
+        const auto digit = design::readoutDigit(frontpanel::design::kDigit100Hz);
+        click(digit);
+        wheelControl(screen(), *main_, digit, 1);
+        EXPECT_TRUE(waitForTone(servers_->folder(), kSteppedAudioHz)) << "the step did not tune";
     }
 
 private:
@@ -354,12 +406,13 @@ TEST_F(Record, APlayedRecordingIsHeardWhole) {
                 h.sounding, recorded, h.start, h.end, h.longestGap);
 }
 
-// The sound server goes away in the middle of a recording and a new one takes its place: the receiver records
-// on through the gap, so the file keeps the time between Record and Stop to within a block and the log's
-// times match its samples, and the user is told that the recording has a gap.
-TEST_F(Record, ARecordingAcrossASoundServerRestartKeepsItsTimeAndTheUserIsToldOfTheGap) {
+// The sound server goes away in the middle of a recording and a new one takes its place, once or three times
+// over: the receiver records on through each gap, so the file keeps the time between Record and Stop to
+// within a block and the log's times match its samples, and the user is told that the recording has a gap.
+class RecordAcrossRestarts : public Record, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RecordAcrossRestarts, ARecordingAcrossSoundServerRestartsKeepsItsTimeAndTheUserIsToldOfTheGap) {
     constexpr auto kGone = 3s;
-    constexpr double kBlockSeconds = static_cast<double>(kBlock) / kRecordRate;
     auto program = startOnTestBand(kSubBandHz, kDialHz);
     ASSERT_TRUE(program);
 
@@ -369,63 +422,65 @@ TEST_F(Record, ARecordingAcrossASoundServerRestartKeepsItsTimeAndTheUserIsToldOf
     // Where the program took each click lies between the click and the window's next answer: on a loaded
     // machine that span, not the click alone, is Record to Stop.
     clickRecorder(transport::kRecord);
-    const auto recordSent = Clock::now();
+    Taken record{Clock::now(), {}};
     ASSERT_TRUE(screen().answerTime(*main_, kBound)) << "the window does not answer after Record";
-    const auto recordTaken = Clock::now();
+    record.taken = Clock::now();
     std::this_thread::sleep_for(kStretch);
 
-    station.reset();
-    servers_->killSound();
-    const auto goneAt = Clock::now();
-    while (sandbox_.dialogs().empty() && Clock::now() < goneAt + kBound)
-        std::this_thread::sleep_for(20ms);
-    ASSERT_FALSE(sandbox_.dialogs().empty()) << "the user was not told the sound card stopped";
-    std::this_thread::sleep_until(goneAt + kGone);
-    servers_->startSound();
-    station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(kStationHz));
-    ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard again";
+    for (int restart = 1; restart <= GetParam(); ++restart) {
+        SCOPED_TRACE(restart);
+        station.reset();
+        const size_t told = sandbox_.dialogs().size();
+        servers_->killSound();
+        const auto goneAt = Clock::now();
+        while (sandbox_.dialogs().size() == told && Clock::now() < goneAt + kBound)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_GT(sandbox_.dialogs().size(), told) << "the user was not told the sound card stopped";
+        std::this_thread::sleep_until(goneAt + kGone);
+        servers_->startSound();
+        station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(kStationHz));
+        ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard again";
+        std::this_thread::sleep_for(kStretch);
+    }
 
-    // A step after the gap makes a log entry whose track starts where its time says.
-    const auto digit = design::readoutDigit(frontpanel::design::kDigit100Hz);
-    click(digit);
-    wheelControl(screen(), *main_, digit, 1);
-    EXPECT_TRUE(waitForTone(servers_->folder(), kSteppedAudioHz)) << "the step did not tune";
+    stepUp();
     std::this_thread::sleep_for(kStretch);
     const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
     clickRecorder(transport::kStop);
-    const auto stopSent = Clock::now();
+    Taken stop{Clock::now(), {}};
     ASSERT_TRUE(waitForTraceCount(sandbox_, kPowerClickEnd, powerClicks + 1));
-    const auto stopTaken = Clock::now();
+    stop.taken = Clock::now();
     station.reset();
 
     const fs::path saved = sandbox_.root() / "files" / "gap.wav";
-    const int64_t samples = saveHoldingRecordToStop(saved, {recordSent, recordTaken}, {stopSent, stopTaken});
-
-    const std::string bytes = readFile(saved);
-    const size_t dataEnd = 44 + static_cast<size_t>(samples) * (kRecordBits / 8);
-    ASSERT_GT(bytes.size(), dataEnd + 5);
-    const auto entries = loggedEntries(bytes.substr(dataEnd + 5));
-    ASSERT_EQ(entries.size(), 2u);
-    // The log's times are whole seconds.
-    const double recordedToStep =
-        static_cast<double>(entries[1].start - entries[0].start) / (kRecordBits / 8) / kRecordRate;
-    EXPECT_NEAR(recordedToStep, static_cast<double>(entries[1].made - entries[0].made), 1.0 + kBlockSeconds);
-
+    expectStepAtItsTime(saved, saveHoldingRecordToStop(saved, record, stop));
     const auto dialogs = sandbox_.dialogs();
-    ASSERT_FALSE(dialogs.empty());
-    EXPECT_NE(dialogs[0].find("The recording holds silence for the time it is gone."), std::string::npos)
-        << dialogs[0];
+    ASSERT_EQ(dialogs.size(), static_cast<size_t>(GetParam()) + 1) << "one message for each gap, and Save's";
+    for (int k = 0; k < GetParam(); ++k)
+        EXPECT_NE(
+            dialogs[static_cast<size_t>(k)].find("The recording holds silence for the time it is gone."),
+            std::string::npos)
+            << dialogs[static_cast<size_t>(k)];
 }
 
-// The program stops (SIGSTOP) for 10 s in the middle of a recording and goes on: the recording keeps its
-// time, the file holding Record to Stop to within a block (the time the program missed is silence in it), and
-// no window says the disk could not keep up.
-TEST_F(Record, ARecordingOverATenSecondStopOfTheProgramKeepsItsTimeAndBlamesNoDisk) {
-    constexpr auto kStopped = 10s;
+INSTANTIATE_TEST_SUITE_P(Restarts, RecordAcrossRestarts, ::testing::Values(1, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? std::string("Once") : std::string("ThreeTimes");
+                         });
+
+// The program stops (SIGSTOP) in the middle of a recording for 10 s, 30 s and a minute, and goes on: the
+// recording keeps its time, the file holding Record to Stop to within a block. What the sound server kept
+// of the capture meanwhile is in the file, and what it let go is silence in its place; a step after the
+// stop stands in the log where its time says; and no window says the disk could not keep up.
+class RecordOverAStop : public Record, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RecordOverAStop, ARecordingOverAStopOfTheProgramKeepsItsTimeAndBlamesNoDisk) {
+    const auto stopped = std::chrono::seconds(GetParam());
     auto program = startOnTestBand(kSubBandHz, kDialHz);
     ASSERT_TRUE(program);
 
     Taken record, stop;
+    Clock::time_point stoppedAt, wentOnAt;
     {
         ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
         click(design::presetButton(0, kElektorPanel));
@@ -437,9 +492,12 @@ TEST_F(Record, ARecordingOverATenSecondStopOfTheProgramKeepsItsTimeAndBlamesNoDi
         std::this_thread::sleep_for(kStretch);
         {
             const ProcessStop programStop(program->pid());
-            std::this_thread::sleep_for(kStopped);
+            stoppedAt = Clock::now();
+            std::this_thread::sleep_for(stopped);
+            wentOnAt = Clock::now();
         }
         ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard after the stop";
+        stepUp();
         std::this_thread::sleep_for(kStretch);
         const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
         clickRecorder(transport::kStop);
@@ -448,12 +506,35 @@ TEST_F(Record, ARecordingOverATenSecondStopOfTheProgramKeepsItsTimeAndBlamesNoDi
         stop.taken = Clock::now();
     }
 
-    saveHoldingRecordToStop(sandbox_.root() / "files" / "stopped.wav", record, stop);
+    const fs::path saved = sandbox_.root() / "files" / "stopped.wav";
+    const int64_t samples = saveHoldingRecordToStop(saved, record, stop);
+    expectStepAtItsTime(saved, samples);
+    // Where the file stood when the program stopped and went on, by the clock from Record. The server kept
+    // about 21.8 s from the stop, which come as blocks, or as silence where the ring had no room for them;
+    // what it let go after them is silence up to the moment the program went on, and the station follows.
+    // A second is left out at either end of what is checked, for what the stop's edges blur.
+    constexpr double kServerKeeps = 21.8;
+    const auto at = [&](Clock::time_point t) {
+        return std::chrono::duration<double>(t - record.taken).count();
+    };
+    const std::vector<int16_t> recorded = wavSamplesOf(readFile(saved), samples);
+    const double letGo = at(stoppedAt) + kServerKeeps;
+    if (at(wentOnAt) - letGo > 3.0) {
+        EXPECT_GE(silentShare(recorded, letGo + 1.0, at(wentOnAt) - 1.0), 0.95)
+            << "what the server let go is not silence in its place";
+    }
+    EXPECT_LE(silentShare(recorded, at(wentOnAt) + 1.0, at(wentOnAt) + 2.0), 0.05)
+        << "the station is not recorded after the stop";
     // The window answers once it has shown what the stop left it to show.
     ASSERT_TRUE(screen().answerTime(*main_, kBound));
     EXPECT_FALSE(screen().find("Recording File Error")) << "a recording-file error was shown";
     EXPECT_EQ(sandbox_.dialogs().size(), 1u) << "a message was shown";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, RecordOverAStop, ::testing::Values(10, 30, 60),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Seconds";
+                         });
 
 // A folder on a file system of a few kilobytes, filled to the last byte, in a mount namespace of the test's
 // own, so the machine never sees it; the program started from this thread sees it too. Only root may

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <set>
 
 #include "mainwindow/tests/MainWindowRig.h"
@@ -247,35 +248,53 @@ TEST_F(RecorderInWindow, ADiskFullRecordingReachesTheErrorWindowOnceAndStillSave
     error->Unload();
 }
 
-// The longest run of samples that are exactly 0.
-size_t longestSilence(const std::vector<int16_t>& v) {
-    size_t longest = 0, run = 0;
-    for (const int16_t s : v) {
-        run = s == 0 ? run + 1 : 0;
-        longest = std::max(longest, run);
+// The longest run of samples that are exactly 0: where it starts, and how long it is.
+struct Silence {
+    size_t start = 0, length = 0;
+};
+Silence longestSilence(const std::vector<int16_t>& v) {
+    Silence longest;
+    size_t run = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        run = v[i] == 0 ? run + 1 : 0;
+        if (run > longest.length) longest = {i + 1 - run, run};
     }
     return longest;
 }
 
-// The program stops for 10 s while recording: its UI thread alone, the sound card capturing on into a ring
-// that keeps only its first blocks, or the whole program with the server keeping what it captured. The
-// recording keeps its time (what the stall took comes as silence, what the server kept as blocks): the
-// file holds Record to Stop to within a block, and the user is told of no disk that could not keep up.
-class RecorderOverAStall : public RecorderInWindow, public ::testing::WithParamInterface<bool> {};
+// The program stops while recording: its UI thread alone, the sound card capturing on into a ring that keeps
+// only its first blocks, or the whole program with the server keeping what it captured, or only what its
+// queue holds (a stop of 30 s or a minute beside a server that keeps 21.8 s). The recording keeps its time
+// (what the stall took comes as silence, what the server kept as blocks, and what it let go as silence after
+// them): the file holds Record to Stop to within a block, and the user is told of no disk that could not
+// keep up.
+struct Stall {
+    const char* name;
+    bool wholeProgram;
+    int64_t frames;
+    int64_t serverHolds = -1; // frames; all of them when negative
+};
 
-TEST_P(RecorderOverAStall, ARecordingOverATenSecondStallKeepsItsTimeAndTellsOfNoDisk) {
-    constexpr int64_t kStall = 10 * 48000;
-    const bool wholeProgram = GetParam();
+void PrintTo(const Stall& stall, std::ostream* os) {
+    *os << stall.name;
+}
+
+class RecorderOverAStall : public RecorderInWindow, public ::testing::WithParamInterface<Stall> {};
+
+TEST_P(RecorderOverAStall, ARecordingOverAStallKeepsItsTimeAndTellsOfNoDisk) {
+    const Stall stall = GetParam();
+    sound.serverHoldsFrames = stall.serverHolds;
     open();
     power(0);
     flow(10);
     click(transport::kRecord);
     const int64_t recordAt = sound.ticks();
     flow(30);
-    (wholeProgram ? sound.programStopped : sound.uiStalled) = true;
-    sound.advance(kStall);
+    const int64_t stoppedAt = sound.ticks();
+    (stall.wholeProgram ? sound.programStopped : sound.uiStalled) = true;
+    sound.advance(stall.frames);
     sound.programStopped = sound.uiStalled = false;
-    passes(kStall / kBlock + 10);
+    passes(static_cast<int>(stall.frames / kBlock) + 10);
     flow(30);
     click(transport::kStop);
     const int64_t stopAt = sound.ticks();
@@ -284,19 +303,30 @@ TEST_P(RecorderOverAStall, ARecordingOverATenSecondStallKeepsItsTimeAndTellsOfNo
     const WavRead saved = readWav(path("stall.wav"));
     ASSERT_TRUE(saved.riff);
     EXPECT_NEAR(double(saved.samples.size()), double(stopAt - recordAt), double(kBlock));
-    // What the ring could not keep is silence; what it kept, and what the server kept, is sound.
-    if (wholeProgram)
-        EXPECT_LT(longestSilence(saved.samples), size_t(kBlock));
-    else
-        EXPECT_NEAR(double(longestSilence(saved.samples)), double(kStall), 20.0 * kBlock);
+    // What the ring could not keep is silence; what it kept, and what the server kept, is sound; what the
+    // server let go is silence after what it kept.
+    const Silence silence = longestSilence(saved.samples);
+    if (!stall.wholeProgram) {
+        EXPECT_NEAR(double(silence.length), double(stall.frames), 20.0 * kBlock);
+    } else if (stall.serverHolds < 0) {
+        EXPECT_LT(silence.length, size_t(kBlock));
+    } else {
+        EXPECT_NEAR(double(silence.length), double(stall.frames - stall.serverHolds), 2.0 * kBlock);
+        EXPECT_NEAR(double(silence.start), double(stoppedAt - recordAt + stall.serverHolds), 2.0 * kBlock);
+    }
     EXPECT_EQ(controls().errorWindow(), nullptr);
     EXPECT_EQ(dialogs.unexpected, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stalls, RecorderOverAStall, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "TheProgramStopped" : "TheUiThreadStalled");
-                         });
+constexpr int64_t kServerQueue = 1'046'400; // 21.8 s
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, RecorderOverAStall,
+    ::testing::Values(Stall{"TheUiThreadStalledTenSeconds", false, 10 * 48000},
+                      Stall{"TheProgramStoppedTenSeconds", true, 10 * 48000},
+                      Stall{"TheProgramStoppedThirtySeconds", true, 30 * 48000, kServerQueue},
+                      Stall{"TheProgramStoppedAMinute", true, 60 * 48000, kServerQueue}),
+    [](const ::testing::TestParamInfo<Stall>& info) { return std::string(info.param.name); });
 
 // Closing the window mid-recording stops the disk timers and releases the recorder, whose close finishes
 // the file and keeps it marked; the next start moves it aside and names it to the user once.

@@ -30,7 +30,14 @@ std::unique_ptr<SoundBuffer> ServerCaptureDevice::CreateCaptureBuffer(const Buff
     return std::make_unique<LoopingBuffer>(Direction::Capture, desc, hub_, makeStream_());
 }
 
-HostSoundSystem::HostSoundSystem() : waker_([this] { hub_.deliver(); }), hub_(&waker_, &steadyMicroseconds) {}
+// Two rounds take a block of each direction and find whether more wait; a backlog goes on after the event
+// loop's next turn.
+HostSoundSystem::HostSoundSystem()
+    : waker_([this] {
+          constexpr int32_t kRoundsPerPass = 2;
+          if (hub_.deliver(kRoundsPerPass)) waker_.wake();
+      }),
+      hub_(&waker_, &steadyMicroseconds) {}
 
 void HostSoundSystem::DestroyEvent(int32_t eventId) {
     timers_.erase(eventId);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/runtime/RuntimeError.h"
@@ -60,6 +61,9 @@ void LoopingBuffer::SetNotificationPositions(std::span<const NotifyPosition> pos
     ring_ = std::make_unique<BlockRing>(capacity, blockSamples_);
     silence_.assign(static_cast<size_t>(blockSamples_), 0);
     dueAt_.assign(static_cast<size_t>(capacity), 0);
+    lostBefore_.assign(static_cast<size_t>(capacity), 0);
+    endDue_ = std::make_unique<std::atomic<int64_t>[]>(static_cast<size_t>(capacity));
+    endDueSize_ = capacity;
     cursor_ = 0;
     stream_->open(*this, framesPerBlock());
     opened_ = true;
@@ -77,13 +81,21 @@ void LoopingBuffer::Start(int32_t) {
     ended_ = 0;
     anyEnded_ = false;
     pacedLate_ = 0;
+    stopped_ = false;
+    gapAt_ = -1;
+    lostPending_ = 0;
     committed_ = 0;
     taken_ = 0;
     consumedSeen_ = consumed_.load(std::memory_order_acquire);
     handed_.store(consumedSeen_, std::memory_order_release);
     owed_.store(0);
     deviceHeld_.store(-1);
-    shortFor_ = 0;
+    windowBlocks_ = 0;
+    windowPeak_ = 0;
+    steadyPeak_ = -1;
+    stallWindows_ = 0;
+    playedDue_ = 0;
+    lastEndTold_ = 0;
     if (direction_ == Direction::Playback) {
         pushCursor_ = cursor_;
         for (size_t i = 0; i < events_.size(); ++i)
@@ -179,19 +191,38 @@ void LoopingBuffer::WriteAhead(std::span<const int16_t> block, int64_t lateMicro
             ++aheadDropped_;
             return;
         }
-        // Two blocks short of that for a while, the capture's clock runs behind: silence brings the delay
-        // back to its design before the cushion against a late UI thread is gone. A moment's shortfall is
-        // the device taking blocks in bursts and the UI thread's own phase, and passes.
-        if (!late) {
-            shortFor_ = level < depth() - 2 ? shortFor_ + 1 : 0;
-            if (shortFor_ >= kDriftBlocks) {
-                shortFor_ = 0;
-                for (int32_t i = level; i < depth() - 1 && pushAhead(silence_.data()); ++i)
-                    ++aheadFilled_;
-            }
+        if (late) {
+            // The window of on-time blocks starts again after the stall.
+            stallWindows_ = 2;
+            windowBlocks_ = 0;
+            windowPeak_ = 0;
+        } else {
+            takeUpShortfall(level);
         }
     }
     if (!pushAhead(block.data())) ++aheadDropped_;
+}
+
+// A window of on-time blocks says how deep the buffer is by the most it held when one came: a device taking
+// blocks in bursts and the UI thread's own phase leave it short for a moment only. Two blocks short of its
+// depth throughout, the capture's clock runs behind; short of what it held before a stall, the stall took
+// blocks from it (a server whose position ran on through it drops what came for the time it played
+// silence). Silence brings it back before the cushion against a late UI thread is gone, and never above
+// what it held.
+void LoopingBuffer::takeUpShortfall(int32_t level) {
+    windowPeak_ = std::max(windowPeak_, level);
+    if (++windowBlocks_ < kDriftBlocks) return;
+    int32_t target = windowPeak_ < depth() - 2 ? depth() - 1 : 0;
+    if (stallWindows_ > 0) {
+        target = std::max(target, steadyPeak_ >= 0 ? steadyPeak_ : depth() - 1);
+        --stallWindows_;
+    } else if (target == 0) {
+        steadyPeak_ = windowPeak_;
+    }
+    for (int32_t i = windowPeak_; i < target && pushAhead(silence_.data()); ++i)
+        ++aheadFilled_;
+    windowBlocks_ = 0;
+    windowPeak_ = 0;
 }
 
 bool LoopingBuffer::pushAhead(const int16_t* block) {
@@ -240,10 +271,14 @@ void LoopingBuffer::deviceCapture(const int16_t* frames, int32_t count) noexcept
         if (fill_ == blockSamples_) {
             fill_ = 0;
             ++ended_;
+            if (ended_ == gapAt_) loseOnTheWay(gapBlocks_, true);
             if (dropping_) {
                 dropped_.fetch_add(1, std::memory_order_relaxed);
+                ++lostPending_;
             } else {
                 stampEnd();
+                lostBefore_[static_cast<size_t>(committed_ % ring_->capacity())] = lostPending_;
+                lostPending_ = 0;
                 ring_->commitWrite();
                 ++committed_;
                 hub_.wake();
@@ -257,33 +292,72 @@ int64_t LoopingBuffer::blockEndMicroseconds(int64_t blocks) const noexcept {
     return blocks * framesPerBlock() * 1'000'000 / std::max(sampleRate(), 1);
 }
 
+// Audio side: blocks the stream lost before the block ending now. Counted where they were lost, they reach
+// the UI side with the block after them; the place moves on by them, or has moved already.
+void LoopingBuffer::loseOnTheWay(int64_t blocks, bool movePlace) noexcept {
+    if (movePlace) ended_ += blocks;
+    lostPending_ += blocks;
+    lostOnTheWay_.fetch_add(blocks, std::memory_order_relaxed);
+    gapAt_ = -1;
+}
+
 // Audio side, before a block is committed: a block that ends late against its place in the stream (it
 // waited on the server) is due when it would have ended on time.
 void LoopingBuffer::stampEnd() noexcept {
     if (!hub_.clocked()) return;
     const int64_t now = hub_.now();
-    const int64_t place = blockEndMicroseconds(ended_);
-    const int64_t lateness = now - place;
+    const int64_t block = blockEndMicroseconds(1);
+    const int64_t lateness = now - blockEndMicroseconds(ended_);
     // Drift between the device's clock and this one moves the lateness slowly; the least lateness
     // follows it by creeping up 0.5 % of the time gone.
     constexpr int64_t kCreepDivisor = 200;
     if (!anyEnded_) {
-        earliest_ = lateness;
+        earliest_ = usual_ = lateness;
     } else {
-        // Late blocks that come a block apart, not in a burst, are no backlog: the stream lost data on the
-        // way, and its place has moved for good.
-        const bool paced = now - lastEnd_ >= blockEndMicroseconds(1) / 2;
-        constexpr int32_t kLateBlocks = 3;
-        const bool late = lateness - earliest_ > blockEndMicroseconds(kLateBlocks);
+        const int64_t since = now - lastEnd_;
+        // No block came for a while: the program was stopped. A device that keeps what it captured keeps
+        // no more than its queue holds, and lets go of what comes after it: those blocks are lost after the
+        // ones it kept, which come first.
+        constexpr int32_t kStopBlocks = 3;
+        if (since > kStopBlocks * block && !stopped_ && gapAt_ < 0) {
+            stopped_ = true;
+            const int32_t hold = deviceHold_.load(std::memory_order_relaxed);
+            // The blocks captured after this one, kept or let go; it is the first the device kept.
+            const int64_t after = (lateness - usual_ + block / 2) / block;
+            if (hold > 0 && after >= hold) {
+                gapAt_ = ended_ + hold;
+                gapBlocks_ = after - (hold - 1);
+            }
+        }
+        // Late blocks that come a block apart, each as late as the one before, are no backlog: the stream
+        // lost data on the way (after a stop, what its device let go beyond what it said it keeps), and its
+        // place has moved for good. After a stop, a block and a half of it is such a loss; otherwise it is
+        // three, where a loaded machine's waits may be.
+        const bool paced = since >= block / 2 && std::abs(lateness - lastLateness_) < block / 4;
+        const bool late = stopped_ ? lateness - usual_ > block * 3 / 2 : lateness - earliest_ > 3 * block;
         pacedLate_ = paced && late ? pacedLate_ + 1 : 0;
-        earliest_ =
-            pacedLate_ >= 2 ? lateness : std::min(earliest_ + (now - lastEnd_) / kCreepDivisor, lateness);
+        if (pacedLate_ >= 2) {
+            loseOnTheWay((lateness - usual_ + block / 2) / block, false);
+            earliest_ = usual_ = lateness;
+            stopped_ = false;
+        } else {
+            if (paced && !late) {
+                stopped_ = false;
+                constexpr int64_t kUsualDivisor = 8;
+                usual_ += (lateness - usual_) / kUsualDivisor;
+            }
+            // Drift creeps by the time of blocks: a stop of the program is no drift, and would hide a loss.
+            constexpr int64_t kCreepSpanMicroseconds = 1'000'000;
+            earliest_ =
+                std::min(earliest_ + std::min(since, kCreepSpanMicroseconds) / kCreepDivisor, lateness);
+        }
     }
     anyEnded_ = true;
     lastEnd_ = now;
+    lastLateness_ = lateness;
     // Slots go round in the same order on both sides: this block is the one the UI side takes as its
     // committed_-th.
-    dueAt_[static_cast<size_t>(committed_ % ring_->capacity())] = earliest_ + place;
+    dueAt_[static_cast<size_t>(committed_ % ring_->capacity())] = earliest_ + blockEndMicroseconds(ended_);
 }
 
 int32_t LoopingBuffer::devicePlay(int16_t* out, int32_t count, bool waitForBlocks) noexcept {
@@ -332,6 +406,7 @@ int32_t LoopingBuffer::devicePlay(int16_t* out, int32_t count, bool waitForBlock
             if (queueFill_ > 0) {
                 --queueFill_;
             } else {
+                stampPlayed(false);
                 consumed_.fetch_add(1, std::memory_order_release);
                 // The capture buffer wakes the UI thread every block, and that delivery takes this
                 // block end along; a wake of its own, which costs as much as the block's work, is
@@ -347,9 +422,39 @@ int32_t LoopingBuffer::devicePlay(int16_t* out, int32_t count, bool waitForBlock
 void LoopingBuffer::deviceQueueRanDry() noexcept {
     const int64_t held = handed_.load(std::memory_order_acquire) - consumed_.load(std::memory_order_acquire);
     if (held <= 0) return;
-    consumed_.fetch_add(held, std::memory_order_release);
+    for (int64_t i = 0; i < held; ++i) {
+        stampPlayed(true);
+        consumed_.fetch_add(1, std::memory_order_release);
+    }
     queueFill_ = static_cast<int32_t>(held);
     hub_.wake();
+}
+
+// Audio side, before the count of blocks played moves on: a device that takes blocks in bursts (a server
+// asks for what its queue lacks) plays them one after another, so their ends are told a block apart, and
+// the UI thread's work of each (a display frame) is not merged into one. Blocks played already (a queue
+// that ran dry) end now.
+void LoopingBuffer::stampPlayed(bool past) noexcept {
+    if (!hub_.clocked()) return;
+    // A burst longer than this is a backlog, told at once.
+    constexpr int64_t kSpreadBlocks = 2;
+    const int64_t now = hub_.now();
+    const int64_t block = blockEndMicroseconds(1);
+    playedDue_ = past ? now : std::clamp(playedDue_ + block, now, now + kSpreadBlocks * block);
+    const int64_t played = consumed_.load(std::memory_order_relaxed);
+    endDue_[static_cast<size_t>(played % endDueSize_)].store(playedDue_, std::memory_order_relaxed);
+}
+
+bool LoopingBuffer::endDue(int64_t consumed) {
+    if (!hub_.clocked() || consumed - consumedSeen_ >= endDueSize_) return true;
+    const int64_t due =
+        endDue_[static_cast<size_t>(consumedSeen_ % endDueSize_)].load(std::memory_order_relaxed);
+    const int64_t now = hub_.now();
+    const int64_t block = blockEndMicroseconds(1);
+    if (due > now) return false;
+    if (now - due < block && now - lastEndTold_ < block / 2) return false;
+    lastEndTold_ = now;
+    return true;
 }
 
 int32_t LoopingBuffer::queuedBlocks() const noexcept {
@@ -371,12 +476,15 @@ std::optional<int32_t> LoopingBuffer::takeNotification() {
     if (direction_ == Direction::Capture) {
         const int16_t* block = ring_->beginRead();
         if (!block) return std::nullopt;
-        const int64_t due = dueAt_[static_cast<size_t>(taken_++ % ring_->capacity())];
+        const auto slot = static_cast<size_t>(taken_++ % ring_->capacity());
+        const int64_t due = dueAt_[slot];
+        lostTaken_ += lostBefore_[slot];
         late_ = hub_.clocked() ? std::max<int64_t>(hub_.now() - due, 0) : 0;
         std::copy_n(block, blockSamples_, memory_.begin() + static_cast<ptrdiff_t>(cursor_) * blockSamples_);
         ring_->endRead();
     } else {
-        if (consumedSeen_ == consumed_.load(std::memory_order_acquire)) return std::nullopt;
+        const int64_t consumed = consumed_.load(std::memory_order_acquire);
+        if (consumedSeen_ == consumed || !endDue(consumed)) return std::nullopt;
         ++consumedSeen_;
     }
     const int32_t eventId = events_[static_cast<size_t>(cursor_)];

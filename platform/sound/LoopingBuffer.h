@@ -62,6 +62,7 @@ public:
     void SetVolume(int32_t volume) override;
     int64_t lostBlocks() const noexcept override { return droppedBlocks() + underrunBlocks(); }
     int64_t lateMicroseconds() const noexcept override { return late_; }
+    int64_t lostBeforeTaken() const noexcept override { return lostTaken_; }
     void WriteAhead(std::span<const int16_t> block, int64_t lateMicroseconds) override;
     void setAheadBlocks(int32_t blocks) override;
     void setLive(bool live) override;
@@ -90,8 +91,14 @@ public:
     // latency, which need not be what was asked of it): the depth the buffer keeps counts those instead of
     // the blocks handed and not yet seen played.
     void setDeviceHeld(int32_t blocks) noexcept { deviceHeld_.store(blocks, std::memory_order_relaxed); }
+    // Capture, by a device that keeps what it captured while this program did not take it, up to so many
+    // blocks, and lets go of what comes after (a sound server's queue): after a stop of the program, the
+    // blocks it let go count as lost after the ones it kept.
+    void setDeviceHold(int32_t blocks) noexcept { deviceHold_.store(blocks, std::memory_order_relaxed); }
 
     // UI side: moves one block between ring and buffer and returns the event of the block that ended.
+    // Played blocks end as they are heard, a block apart, however the device takes them: one that is due
+    // with the end just told waits for the UI thread's next pass, unless it is a block overdue.
     std::optional<int32_t> takeNotification();
 
     Direction direction() const noexcept { return direction_; }
@@ -100,8 +107,10 @@ public:
     int32_t framesPerBlock() const noexcept { return blockSamples_ / channels(); }
     bool running() const noexcept { return started_; }
     // Whole blocks lost because the UI thread did not keep up: captured blocks with no room in the
-    // ring, and playback blocks played as silence because the ring ran dry.
-    int64_t droppedBlocks() const noexcept { return dropped_.load(std::memory_order_relaxed); }
+    // ring or lost on the way to it, and playback blocks played as silence because the ring ran dry.
+    int64_t droppedBlocks() const noexcept {
+        return dropped_.load(std::memory_order_relaxed) + lostOnTheWay_.load(std::memory_order_relaxed);
+    }
     int64_t underrunBlocks() const noexcept { return underruns_.load(std::memory_order_relaxed); }
     // Playback: blocks handed ahead and let go, because their place had been played as silence or the
     // buffer held its depth and more (the capture's clock runs faster), and silent blocks put in where it
@@ -112,8 +121,12 @@ public:
 private:
     void pushMemoryBlock();
     bool pushAhead(const int16_t* block);
+    void takeUpShortfall(int32_t level);
+    void stampPlayed(bool past) noexcept;
+    bool endDue(int64_t consumed);
     int32_t depth() const noexcept;
     void stampEnd() noexcept;
+    void loseOnTheWay(int64_t blocks, bool movePlace) noexcept;
     int64_t blockEndMicroseconds(int64_t blocks) const noexcept;
     // Playback: the blocks waiting to be played, in the ring and in the device's own queue.
     int32_t queuedBlocks() const noexcept;
@@ -137,10 +150,15 @@ private:
     int32_t aheadBlocks_ = 0;
     int64_t aheadDropped_ = 0;
     int64_t aheadFilled_ = 0;
-    // Playback: on-time blocks in a row that found the buffer short. Clocks drift by a block in minutes;
-    // about a second of blocks tells drift from a moment's shortfall.
-    static constexpr int32_t kDriftBlocks = 24;
-    int32_t shortFor_ = 0;
+    // Playback: the most the buffer held when an on-time block came, over a window of them. Clocks drift
+    // by a block in minutes; about a second of blocks tells drift, or a stall's loss, from a moment's
+    // shortfall.
+    static constexpr int32_t kDriftBlocks = 20;
+    int32_t windowBlocks_ = 0;
+    int32_t windowPeak_ = 0;
+    int32_t steadyPeak_ = -1; // the last window's before a stall; -1 before one was whole
+    // Windows still to compare with it after a stall: a device may let go of blocks a while after it.
+    int32_t stallWindows_ = 0;
     std::vector<int16_t> silence_; // one block
 
     // Audio-thread state.
@@ -156,11 +174,28 @@ private:
     int64_t lastEnd_ = 0;
     bool anyEnded_ = false;
     int32_t pacedLate_ = 0;
+    int64_t lastLateness_ = 0;
+    // How late on-time blocks usually end, a mean over the last few: what a block lost on the way is
+    // counted against, where the least lateness would count a loaded machine's usual wait as a loss.
+    int64_t usual_ = 0;
+    bool stopped_ = false; // a stop was seen, and blocks have not come on time since
+    // Where the blocks a device let go after a stop end (the count of blocks ended), and how many.
+    int64_t gapAt_ = -1;
+    int64_t gapBlocks_ = 0;
+    int64_t lostPending_ = 0;         // lost since the last block committed
+    std::vector<int64_t> lostBefore_; // by ring slot, as dueAt_
     int64_t committed_ = 0;
     // Capture: when each block in the ring would have ended had it come on time, by ring slot.
     std::vector<int64_t> dueAt_;
-    int64_t taken_ = 0; // UI side: blocks taken from the ring
-    int64_t late_ = 0;  // UI side: how late the block taken last is
+    // Playback: when each block ended is to be told, by the count of blocks played; written before that
+    // count moves on.
+    std::unique_ptr<std::atomic<int64_t>[]> endDue_;
+    int64_t endDueSize_ = 0;
+    int64_t playedDue_ = 0;   // audio side: the last block end's
+    int64_t lastEndTold_ = 0; // UI side
+    int64_t taken_ = 0;       // UI side: blocks taken from the ring
+    int64_t lostTaken_ = 0;   // UI side: blocks lost before them
+    int64_t late_ = 0;        // UI side: how late the block taken last is
     // A stream's stop may return while its thread still finishes a callback; the buffer does not
     // touch its rings again until that callback has left.
     std::atomic<bool> enabled_{false};
@@ -168,9 +203,14 @@ private:
     std::atomic<int64_t> consumed_{0};    // blocks played
     std::atomic<int64_t> handed_{0};      // blocks given to the device: played, or in its queue
     std::atomic<int32_t> deviceHeld_{-1}; // as the device tells it; -1 while it has not
+    std::atomic<int32_t> deviceHold_{-1}; // capture: what the device keeps; -1 while it has not told
     std::atomic<float> gain_{1.0f};
     std::atomic<bool> live_{true};
     std::atomic<int64_t> dropped_{0};
+    // Capture: blocks the stream lost on the way (a server that held no more of what it captured while
+    // this program did not run): foreseen from what the device keeps, or seen when the blocks after them
+    // come late for good.
+    std::atomic<int64_t> lostOnTheWay_{0};
     std::atomic<int64_t> underruns_{0};
     // Playback: places played as silence, live, whose blocks have not come yet: each late block that comes
     // takes one.

@@ -26,8 +26,8 @@ void NotificationHub::detach(LoopingBuffer* buffer) noexcept {
     std::erase(buffers_, buffer);
 }
 
-void NotificationHub::deliver() {
-    for (;;) {
+bool NotificationHub::deliver(int32_t rounds) {
+    for (int32_t round = 0; round < rounds; ++round) {
         bool any = false;
         // By index: a sink may release buffers while it runs.
         for (size_t i = 0; i < buffers_.size(); ++i) {
@@ -36,8 +36,9 @@ void NotificationHub::deliver() {
             any = true;
             dispatch(*eventId);
         }
-        if (!any) return;
+        if (!any) return false;
     }
+    return true;
 }
 
 void NotificationHub::dispatch(int32_t eventId) {

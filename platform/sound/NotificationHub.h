@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -36,9 +37,12 @@ public:
     void detach(LoopingBuffer* buffer) noexcept;
     const std::vector<LoopingBuffer*>& buffers() const noexcept { return buffers_; }
 
-    // UI thread: hands every pending block end to its sink, one per buffer in turn, so capture and
-    // playback stay interleaved. Re-entrant: a sink that pumps the message loop may deliver the next.
-    void deliver();
+    // UI thread: hands pending block ends to their sinks, one per buffer in turn, so capture and playback
+    // stay interleaved, for at most so many rounds; true when the rounds ran out with block ends left, for
+    // the caller to let its event loop run (a recording's disk, the display) before the rest: a backlog
+    // handed over in one pass starved every timer. Re-entrant: a sink that pumps the message loop may
+    // deliver the next.
+    bool deliver(int32_t rounds = std::numeric_limits<int32_t>::max());
 
     void wake() noexcept {
         if (waker_) waker_->wake();

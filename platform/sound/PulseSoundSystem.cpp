@@ -259,7 +259,18 @@ public:
             failed_.store(true, std::memory_order_release);
             return;
         }
-        if (capture) return;
+        if (capture) {
+            // The server keeps what this program does not take, up to its queue (about 21.8 s), and what is
+            // on its way to the program, a few blocks. Said a little long, what it let go is counted in its
+            // place but for those blocks, which are counted once blocks come on time again; said short, a
+            // stop would be counted too long.
+            constexpr uint32_t kOnTheWayBlocks = 8;
+            if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
+                granted && blockBytes_ > 0)
+                buffer_->setDeviceHold(
+                    static_cast<int32_t>(granted->maxlength / blockBytes_ + kOnTheWayBlocks));
+            return;
+        }
         // The queue is filled before the stream runs, and the blocks that fill it are not yet played.
         const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
         queueBytes_ = granted ? granted->tlength : blockBytes_ * kServerBlocks;

@@ -88,6 +88,9 @@ public:
     virtual void SetVolume(int32_t volume) = 0;
     // Whole blocks lost so far because the UI thread did not keep up (for the trace log).
     virtual int64_t lostBlocks() const noexcept { return 0; }
+    // Capture: whole blocks lost before the block read last, counted where they were lost (no room for
+    // them, or lost on the way), so that what keeps time by the blocks puts their time in its place.
+    virtual int64_t lostBeforeTaken() const noexcept { return lostBlocks(); }
     // Why the device was lost, in the backend's words, once GetStatus says kStatusLost.
     virtual std::string lossReason() const { return {}; }
     // Playback: a live buffer keeps the device's time, so what comes too late is let go and the delay

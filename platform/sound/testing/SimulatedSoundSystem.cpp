@@ -35,6 +35,8 @@ struct SimulatedSoundSystem::Stream final : DeviceStream {
             return;
         }
         running = true;
+        if (dir == Direction::Capture && sys.serverHoldsFrames >= 0)
+            buffer->setDeviceHold(static_cast<int32_t>(sys.serverHoldsFrames / framesPerBlock));
         startTick = sys.now_;
         framesDone = 0;
         sys.streamStarted(*this);
@@ -72,12 +74,20 @@ struct SimulatedSoundSystem::Stream final : DeviceStream {
                    : frames;
     }
     void run(int64_t tick) {
+        if (dir == Direction::Capture) holdWhatTheServerKeeps(tick);
         int64_t due = framesDueAt(tick) - framesDone;
         // A capture that fell behind (the program was stopped) is handed over a period at a time, each as
         // the UI thread gets to it, as a server's socket drains; playback asks for all it played at once.
         if (dir == Direction::Capture) due = std::min<int64_t>(due, framesPerPeriod());
         const int32_t ch = buffer->channels();
         while (due > 0) {
+            if (framesDone == gapAt) {
+                framesDone += gapFrames;
+                sys.captureFrame_ += gapFrames;
+                due = std::min<int64_t>(framesDueAt(tick) - framesDone, framesPerPeriod());
+                gapAt = -1;
+                continue;
+            }
             const auto n = static_cast<int32_t>(std::min<int64_t>(due, framesPerBlock));
             if (dir == Direction::Capture) {
                 for (int32_t f = 0; f < n; ++f) {
@@ -97,8 +107,22 @@ struct SimulatedSoundSystem::Stream final : DeviceStream {
         }
     }
 
+    // The frames between what the server keeps and now never come; the blocks stay whole.
+    void holdWhatTheServerKeeps(int64_t tick) {
+        if (sys.serverHoldsFrames < 0 || gapAt >= 0) return;
+        const int64_t period = framesPerPeriod();
+        const int64_t behind = framesDueAt(tick) - framesDone;
+        if (behind <= sys.serverHoldsFrames + period) return;
+        const int64_t keep = sys.serverHoldsFrames - sys.serverHoldsFrames % period;
+        const int64_t lost = (behind - keep) - (behind - keep) % period;
+        gapAt = framesDone + keep;
+        gapFrames = lost;
+    }
+
     SimulatedSoundSystem& sys;
     Direction dir;
+    int64_t gapAt = -1; // capture: where the frames the server let go start, and how many
+    int64_t gapFrames = 0;
     LoopingBuffer* buffer = nullptr;
     int32_t framesPerBlock = 1;
     std::vector<int16_t> scratch;

@@ -50,6 +50,9 @@ public:
     // at a time, one for each pass of the UI thread, and asks at once for what it played meanwhile, which
     // was silence where it had nothing.
     bool programStopped = false;
+    // What the server keeps of the capture the program did not take, in frames; what it captures beyond
+    // that is let go, as a server's full queue lets go of what comes. Negative: all of it.
+    int64_t serverHoldsFrames = -1;
     // So many of the next stream starts fail as a server does that answered the device's open but not
     // the start: the stream reads as lost with this reason.
     int32_t startsToFail = 0;

@@ -2,10 +2,13 @@
 // blocks whatever chunks the device thread hands over.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <numeric>
 
 #include "platform/runtime/RuntimeError.h"
+#include "platform/sound/HostSoundSystem.h"
 #include "platform/sound/LoopingBuffer.h"
 
 namespace {
@@ -274,6 +277,22 @@ protected:
             hand(next++);
         }
     }
+    // Receiving from a device that takes two blocks at once, as a sound server asks for what its queue
+    // lacks: two played, then the two made meanwhile, on time.
+    void steadyInPairs(int pairs) {
+        for (int i = 0; i < pairs; ++i) {
+            play(2);
+            hand(next++);
+            hand(next++);
+        }
+    }
+    // Plays until the last block made is heard: the delay, in blocks played.
+    int delay() {
+        const int16_t last = static_cast<int16_t>(next - 1);
+        for (int n = 1; n <= 32; ++n)
+            if (play() == last) return n;
+        return -1;
+    }
     std::vector<NotifyPosition> events;
     int16_t next = 1;
 };
@@ -363,6 +382,35 @@ TEST_F(AheadTest, AMomentsShortfallIsNotFilledWithSilence) {
     }
 }
 
+// A stall beyond the cushion may cost the buffer blocks that nothing owes it back: a server whose position
+// ran on through it lets go of what was written for the time it played silence. Within two seconds of the
+// program's blocks (47) on time the buffer holds what it held before, so the next stall meets the whole
+// cushion, and the delay comes back to its design, never above it.
+TEST_F(AheadTest, AfterAStallBeyondTheCushionTheDepthComesBackWithinTwoSeconds) {
+    start();
+    handFirstThree();
+    steadyInPairs(30);
+    const int design = delay();
+    struct Case {
+        int beyond;    // blocks of the stall beyond the cushion
+        int letGo = 0; // blocks the device took after it and never played
+    };
+    for (const Case c : {Case{2, 1}, Case{5, 2}}) {
+        SCOPED_TRACE(c.beyond);
+        start();
+        handFirstThree();
+        steadyInPairs(30);
+        const int stalled = design + c.beyond;
+        play(stalled);
+        for (int i = stalled; i > 0; --i)
+            hand(next++, i - 1);
+        play(c.letGo);
+        steadyInPairs(24);
+        EXPECT_EQ(delay(), design);
+        EXPECT_LE(buffer->aheadFilled(), c.letGo) << "filled above what it held";
+    }
+}
+
 // A file being played is not live: every block handed ahead is kept, however late, and the device waits for
 // one that has not come.
 TEST_F(AheadTest, NotLiveEveryBlockIsHeardHoweverLate) {
@@ -425,6 +473,158 @@ TEST_F(AheadTest, WhatADeviceSaysItHoldsCountsInPlaceOfItsQueue) {
         hand(9);
         EXPECT_EQ(playback.aheadDropped(), 1);
     }
+}
+
+// Buffers of 2048-frame blocks on a clock the test moves, as the program's: a block is 42.67 ms.
+class ClockedBuffers : public ::testing::Test {
+protected:
+    static constexpr int32_t kFrames = 2048;
+    static constexpr int64_t kBlockUs = kFrames * 1'000'000LL / 48000;
+
+    std::unique_ptr<LoopingBuffer> make(Direction dir, int32_t blocks, int32_t ringBlocks = 16) {
+        auto b = std::make_unique<LoopingBuffer>(dir, desc(1, blocks * kFrames * 2), hub,
+                                                 std::make_unique<FakeStream>(), ringBlocks);
+        std::vector<NotifyPosition> positions;
+        for (int32_t i = 0; i < blocks; ++i)
+            positions.push_back({(i + 1) * kFrames * 2 - 1, hub.createEvent(sink)});
+        b->SetNotificationPositions(positions);
+        b->Start(kLooping);
+        return b;
+    }
+    // Block ends told in one pass of the UI thread.
+    size_t pass() {
+        sink.events.clear();
+        hub.deliver();
+        return sink.events.size();
+    }
+
+    int64_t now = 1'000'000;
+    CountingWaker waker;
+    NotificationHub hub{&waker, [this] { return now; }};
+    Sink sink;
+    std::vector<int16_t> block = std::vector<int16_t>(kFrames, 1);
+};
+
+// A sound server takes the blocks it lacks of its queue in bursts, while the UI thread passes once a block
+// (at each captured block). The played blocks end one a pass, as they are heard, so each pass arms one
+// display frame and bursts do not merge them; a UI thread that comes back after a stall is told the
+// backlog at once.
+TEST_F(ClockedBuffers, PlayedBlocksEndOneAPassWhateverBurstsTheDeviceTakesThemIn) {
+    for (const int burst : {1, 2, 3}) {
+        for (const int64_t phase : {int64_t{0}, kBlockUs / 3, kBlockUs * 9 / 10}) {
+            SCOPED_TRACE(testing::Message() << "burst " << burst << ", phase " << phase);
+            auto playback = make(Direction::Playback, 4);
+            std::vector<int16_t> out(static_cast<size_t>(burst) * kFrames);
+            std::vector<size_t> told;
+            const int64_t start = now;
+            for (int k = 1; k <= 60; ++k) {
+                const int64_t blockEnd = start + k * kBlockUs;
+                if (k % burst == 0) {
+                    now = blockEnd;
+                    playback->devicePlay(out.data(), burst * kFrames);
+                }
+                now = blockEnd + phase;
+                told.push_back(pass());
+            }
+            const auto most = *std::max_element(told.begin() + 4, told.end());
+            EXPECT_EQ(most, 1u) << "two block ends in one pass";
+            EXPECT_GE(std::accumulate(told.begin(), told.end(), size_t{0}), size_t(60 - burst - 1));
+        }
+    }
+    // The UI thread does not pass for six blocks: the next pass tells what was played meanwhile.
+    auto playback = make(Direction::Playback, 4);
+    std::vector<int16_t> out(kFrames);
+    for (int k = 0; k < 6; ++k) {
+        now += kBlockUs;
+        playback->devicePlay(out.data(), kFrames);
+    }
+    EXPECT_GE(pass(), 5u);
+}
+
+// The program stops for longer than its sound server holds what it captures: once it goes on, the server
+// hands over what it kept (at once, or a block for each pass of the UI thread), and the blocks after it come
+// late for good. Every block of the time is then either taken or counted lost (what the ring had no room for,
+// and what the server let go), to within one, so a recording keeps its time; a stop the server held whole
+// loses nothing on the way. A server that tells what it keeps has what it let go counted in its place: with
+// the first block after the kept ones.
+TEST_F(ClockedBuffers, OverAStopEveryBlockOfTheTimeIsTakenOrCountedLost) {
+    struct Case {
+        int stopped; // blocks of time the program did not run
+        int held;    // of them, what the server kept
+        bool told;   // the server told what it keeps, and hands it over a block a pass
+    };
+    for (const Case c : {Case{234, 234, false}, Case{703, 511, false}, Case{1406, 511, false},
+                         Case{703, 511, true}, Case{1406, 511, true}}) {
+        SCOPED_TRACE(testing::Message() << c.stopped << (c.told ? ", told" : ""));
+        auto capture = make(Direction::Capture, 2);
+        if (c.told) capture->setDeviceHold(c.held);
+        int64_t taken = 0;
+        const auto paced = [&](int blocks) {
+            for (int i = 0; i < blocks; ++i) {
+                now += kBlockUs;
+                capture->deviceCapture(block.data(), kFrames);
+                taken += static_cast<int64_t>(pass());
+            }
+        };
+        paced(50);
+        now += c.stopped * kBlockUs;
+        for (int i = 0; i < c.held; ++i) {
+            capture->deviceCapture(block.data(), kFrames);
+            if (c.told) taken += static_cast<int64_t>(pass());
+        }
+        if (c.told) {
+            EXPECT_EQ(capture->lostBeforeTaken(), 0) << "counted before the kept blocks were";
+            paced(1);
+            EXPECT_EQ(capture->lostBeforeTaken(), c.stopped - c.held);
+        }
+        paced(20);
+        EXPECT_NEAR(double(taken + capture->lostBlocks()), double(50 + c.stopped + 20 + (c.told ? 1 : 0)),
+                    1.0);
+    }
+}
+
+// What a real backend does with the wake-ups of the device threads, without a device.
+class WakeUpsOnly final : public HostSoundSystem {
+public:
+    std::vector<DeviceEntry> PlaybackDevices() override { return {}; }
+    std::vector<DeviceEntry> CaptureDevices() override { return {}; }
+    std::unique_ptr<PlaybackDevice> CreatePlaybackDevice(const std::string&) override { return nullptr; }
+    std::unique_ptr<CaptureDevice> CreateCaptureDevice(const std::string&) override { return nullptr; }
+    NotificationHub& notifications() { return hub(); }
+};
+
+// The UI thread comes to a backlog of captured blocks (the program went on after a stop): it works it off a
+// pass at a time, the event loop running between, so a timer the blocks arm (the recording's disk writes)
+// runs meanwhile; handed over in one pass, the whole backlog went by first and a recording's buffers ran
+// over.
+TEST(HostWakeUps, ABacklogOfBlocksLetsTheEventLoopRunBetweenPasses) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    WakeUpsOnly host;
+    struct Arming final : EventSink {
+        std::vector<int32_t> events;
+        size_t takenWhenTimerRan = 0;
+        bool armed = false;
+        void DXCallback(int32_t eventid) override {
+            events.push_back(eventid);
+            if (armed) return;
+            armed = true;
+            QTimer::singleShot(0, [this] { takenWhenTimerRan = events.size(); });
+        }
+    } sink;
+    LoopingBuffer capture(Direction::Capture, desc(1, 32), host.notifications(),
+                          std::make_unique<FakeStream>(), 64);
+    capture.SetNotificationPositions(
+        std::vector<NotifyPosition>{{15, host.CreateEvent(sink)}, {31, host.CreateEvent(sink)}});
+    capture.Start(kLooping);
+    const std::vector<int16_t> block(8, 1);
+    for (int i = 0; i < 40; ++i)
+        capture.deviceCapture(block.data(), 8);
+    for (int turn = 0; turn < 1000 && sink.events.size() < 40; ++turn)
+        app.processEvents();
+    ASSERT_EQ(sink.events.size(), 40u);
+    EXPECT_GT(sink.takenWhenTimerRan, 0u);
+    EXPECT_LT(sink.takenWhenTimerRan, 10u) << "the timer waited for the backlog";
 }
 
 } // namespace
