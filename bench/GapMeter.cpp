@@ -59,7 +59,7 @@ constexpr auto kPlansCeiling = 600s;
 constexpr double kCheckSeconds = 2;
 
 enum class Receiver { Nerix, Quisk };
-enum class Load { None, Make8, Nice19x16 };
+enum class Load { None, Make8, Nice19x16, Mixed };
 
 struct Options {
     int rounds = 3;
@@ -67,6 +67,7 @@ struct Options {
     double settle = 5; // after the tone is first heard: the receivers' AGC settles in about 4 s
     std::string only;  // "nerix", "quisk", or empty for both
     Load load = Load::None;
+    bool defaultPriority = false; // the program's own default class ("Realtime") instead of "Normal"
     bool runs(Receiver r) const { return only.empty() || only == (r == Receiver::Nerix ? "nerix" : "quisk"); }
 };
 
@@ -94,12 +95,36 @@ std::string niceOf(pid_t pid) {
 // The source the compiles build: one of the repository's larger, about 20 s of a core at -O2.
 constexpr const char* kLoadSource = "recorder/tests/WavFileTest.cpp";
 
+// A number of compiles at one nice (relative to the bench's).
+struct Compiles {
+    int count;
+    int nice;
+    const char* like; // what a user runs that loads the machine so, or empty
+};
+
+std::vector<Compiles> compilesOf(Load load) {
+    const Compiles make8{8, 0, "a user's make -j8"}, nice19x16{16, 19, ""};
+    switch (load) {
+    case Load::Make8:
+        return {make8};
+    case Load::Nice19x16:
+        return {nice19x16};
+    case Load::Mixed:
+        return {nice19x16, make8};
+    case Load::None:
+        break;
+    }
+    return {};
+}
+
 // Compiles kept going until the load is destroyed, as a user's build runs them: each the compiler proper on
-// a preprocessed copy of the source, one process whose pid alone ends it, at the nice given (relative to
-// the bench's), started again as it ends.
+// a preprocessed copy of the source, one process whose pid alone ends it, at its group's nice, started
+// again as it ends.
 class CompileLoad {
 public:
-    CompileLoad(const fs::path& folder, int count, int nice) : source_(folder / "load.ii"), nice_(nice) {
+    CompileLoad(const fs::path& folder, const std::vector<Compiles>& groups) : source_(folder / "load.ii") {
+        for (const Compiles& g : groups)
+            nices_.insert(nices_.end(), static_cast<size_t>(g.count), g.nice);
         std::string compiler;
         if (e2e::runHelper({"g++", "-print-prog-name=cc1plus"}, &compiler) != 0 || compiler.empty())
             throw HarnessError("g++ does not name its compiler proper");
@@ -108,7 +133,7 @@ public:
         if (e2e::runHelper({"g++", "-std=c++20", "-I" + root, "-E", root + "/" + kLoadSource, "-o",
                             source_.string()}) != 0)
             throw HarnessError(std::string("cannot preprocess ") + kLoadSource);
-        compiles_.resize(static_cast<size_t>(count));
+        compiles_.resize(nices_.size());
         keeper_ = std::thread([this] { keep(); });
     }
     ~CompileLoad() {
@@ -127,13 +152,14 @@ public:
 private:
     void keep() {
         while (!stop_) {
-            for (auto& compile : compiles_) {
+            for (size_t i = 0; i < compiles_.size(); ++i) {
+                auto& compile = compiles_[i];
                 if (compile && !compile->waitFor(0ms)) continue;
                 if (compile) ++finished_;
                 compile = std::make_unique<ChildProcess>(
                     "nice",
-                    std::vector<std::string>{"nice", "-n", std::to_string(nice_), compiler_, "-quiet", "-O2",
-                                             "-std=c++20", "-fpreprocessed", source_.string(), "-o",
+                    std::vector<std::string>{"nice", "-n", std::to_string(nices_[i]), compiler_, "-quiet",
+                                             "-O2", "-std=c++20", "-fpreprocessed", source_.string(), "-o",
                                              "/dev/null"},
                     process::testing::Redirects{.output = "/dev/null", .error = "/dev/null"});
             }
@@ -143,7 +169,7 @@ private:
 
     fs::path source_;
     std::string compiler_;
-    int nice_;
+    std::vector<int> nices_; // one a compile
     std::vector<std::unique_ptr<ChildProcess>> compiles_;
     std::atomic<bool> stop_{false};
     std::atomic<int> finished_{0};
@@ -151,27 +177,20 @@ private:
 };
 
 std::string describe(Load load) {
-    switch (load) {
-    case Load::Make8:
-        return std::string("8 compiles at nice 0 (") + kLoadSource + ", -O2), a user's make -j8";
-    case Load::Nice19x16:
-        return std::string("16 compiles at nice 19 (") + kLoadSource + ", -O2)";
-    case Load::None:
-        break;
+    const std::vector<Compiles> groups = compilesOf(load);
+    if (groups.empty()) return "none of the bench's own";
+    std::string text;
+    for (const Compiles& g : groups) {
+        if (!text.empty()) text += " and ";
+        text += std::to_string(g.count) + " compiles at nice " + std::to_string(g.nice);
+        if (*g.like) text += std::string(" (") + g.like + ")";
     }
-    return "none of the bench's own";
+    return text + " of " + kLoadSource + " at -O2";
 }
 
 std::unique_ptr<CompileLoad> startLoad(Load load, const fs::path& folder) {
-    switch (load) {
-    case Load::Make8:
-        return std::make_unique<CompileLoad>(folder, 8, 0);
-    case Load::Nice19x16:
-        return std::make_unique<CompileLoad>(folder, 16, 19);
-    case Load::None:
-        break;
-    }
-    return nullptr;
+    const std::vector<Compiles> groups = compilesOf(load);
+    return groups.empty() ? nullptr : std::make_unique<CompileLoad>(folder, groups);
 }
 
 // ---- The receivers ----
@@ -188,13 +207,14 @@ public:
 // FFT plans kept from run to run.
 class NerixRun : public ReceiverRun {
 public:
-    NerixRun(e2e::Servers& servers, const e2e::Sandbox& sandbox) {
+    NerixRun(e2e::Servers& servers, const e2e::Sandbox& sandbox, bool defaultPriority) {
         sandbox.addBandPlan(e2e::kTestBandFile, e2e::testBandPlan(kNerixDialHz, e2e::Sideband::Usb,
                                                                   kNerixDialHz, e2e::Sideband::Usb));
-        // The "Normal" process priority: the program stays at the bench's nice, as it does for a user
-        // without the privilege its default ("Realtime", nice -20) asks for.
-        sandbox.writeSettings(
-            e2e::testBandSettings(true, "RunPriority=" + std::to_string(process::kNormal) + "\r\n"));
+        // The "Normal" process priority keeps the program at the bench's nice, as it stays for a user
+        // without the privilege its default ("Realtime", nice -20) asks for; without the key it takes
+        // that default, as a user's first run does.
+        sandbox.writeSettings(e2e::testBandSettings(
+            true, defaultPriority ? "" : "RunPriority=" + std::to_string(process::kNormal) + "\r\n"));
         program_ = std::make_unique<e2e::Program>(sandbox, std::vector<std::string>{});
         std::string why;
         if (!program_->waitForWindow(servers.screen(), e2e::kSoftRockCaption, sandbox, &why))
@@ -312,7 +332,7 @@ public:
     Rig& operator=(const Rig&) = delete;
 
     std::unique_ptr<ReceiverRun> start(Receiver who) {
-        if (who == Receiver::Nerix) return std::make_unique<NerixRun>(servers_, sandbox_);
+        if (who == Receiver::Nerix) return std::make_unique<NerixRun>(servers_, sandbox_, o_.defaultPriority);
         return std::make_unique<QuiskRun>(quiskHome_);
     }
 
@@ -425,7 +445,7 @@ void printSummary(const std::vector<Round>& rounds, const Options& o) {
 [[noreturn]] void usage() {
     std::fprintf(stderr,
                  "usage: bench_sound_gaps [--rounds N] [--seconds S] [--settle S] [--only nerix|quisk] "
-                 "[--load none|make8|nice19x16]\n");
+                 "[--load none|make8|nice19x16|mixed] [--priority normal|default]\n");
     std::exit(2);
 }
 
@@ -449,6 +469,10 @@ Options parse(int argc, char** argv) {
             o.load = Load::Make8;
         else if (a == "--load" && v == "nice19x16")
             o.load = Load::Nice19x16;
+        else if (a == "--load" && v == "mixed")
+            o.load = Load::Mixed;
+        else if (a == "--priority" && (v == "normal" || v == "default"))
+            o.defaultPriority = v == "default";
         else
             usage();
     }
@@ -464,6 +488,8 @@ int runBench(const Options& o) {
     std::printf("NerixSDR %s on X display %s; the bench at nice %s; load average %s on %ld cores\n",
                 e2e::Program::path().c_str(), servers->x().display().c_str(), niceOf(::getpid()).c_str(),
                 e2e::loadAverage().c_str(), ::sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("NerixSDR at %s\n", o.defaultPriority ? "its default process priority (\"Realtime\")"
+                                                      : "the \"Normal\" process priority");
     std::printf("feed into \"rx\": NerixSDR's station at %.6f MHz (its dial %.3f MHz USB, heard as %.0f Hz), "
                 "Quisk's at %.6f MHz (tuned %.3f MHz USB, heard as %.0f Hz)\n",
                 static_cast<double>(kNerixStationHz) / 1e6, static_cast<double>(kNerixDialHz) / 1e6,

@@ -186,6 +186,29 @@ BusyLoad::~BusyLoad() {
         stop(*spinner);
 }
 
+std::vector<ThreadNice> threadNices(pid_t pid) {
+    std::vector<ThreadNice> threads;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        // The name lies in parentheses and may hold either; the nice is the 19th field, the 17th after them.
+        const std::string stat = readProc(task.path() / "stat");
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            continue; // gone meanwhile
+        std::istringstream fields(stat.substr(close + 1));
+        std::string skip;
+        for (int i = 0; i < 16; ++i)
+            fields >> skip;
+        ThreadNice t;
+        fields >> t.nice;
+        if (!fields) continue;
+        t.id = static_cast<pid_t>(std::stol(task.path().filename().string()));
+        t.name = stat.substr(open + 1, close - open - 1);
+        threads.push_back(t);
+    }
+    return threads;
+}
+
 long long contextSwitches(pid_t pid) {
     long long total = 0;
     std::error_code ec;

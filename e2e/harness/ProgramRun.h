@@ -212,6 +212,14 @@ private:
 
 // The CPU time of all the process's threads, in clock ticks; -1 once it is gone.
 long long cpuTicks(pid_t pid);
+// A thread of a process and its nice, as /proc shows them.
+struct ThreadNice {
+    pid_t id = 0;
+    std::string name;
+    int nice = 0;
+};
+// Every thread of the process; empty once it is gone.
+std::vector<ThreadNice> threadNices(pid_t pid);
 // The context switches of the process's threads so far, each a wake-up or the preemption of one (a thread
 // that ended takes its own with it); -1 once it is gone.
 long long contextSwitches(pid_t pid);

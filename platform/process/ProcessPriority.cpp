@@ -3,6 +3,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <memory>
+#include <string_view>
+
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -28,6 +33,68 @@ int32_t niceOffset(int32_t priorityClass) {
     }
 }
 
+std::vector<int32_t> ProcThreadNices::threads() {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("/proc/self/task"), ::closedir);
+    // Without /proc only the calling thread is known.
+    if (!dir) return {static_cast<int32_t>(::gettid())};
+    std::vector<int32_t> ids;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        int32_t id = 0;
+        const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), id);
+        if (error == std::errc() && end == name.data() + name.size()) ids.push_back(id);
+    }
+    return ids;
+}
+
+// On Linux PRIO_PROCESS with a thread's id reads and sets that thread alone.
+std::optional<int32_t> ProcThreadNices::getNice(int32_t thread) {
+    errno = 0;
+    const int n = ::getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
+    if (errno != 0) return std::nullopt;
+    return n;
+}
+
+ThreadNices::Outcome ProcThreadNices::setNice(int32_t thread, int32_t nice) {
+    if (::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), nice) == 0) return Outcome::Set;
+    return errno == ESRCH ? Outcome::Gone : Outcome::Refused;
+}
+
+namespace {
+
+// A thread that sets its own nice again after each pass keeps it after this many.
+constexpr int kMostPasses = 16;
+
+} // namespace
+
+bool setEveryThreadsNice(ThreadNices& threads, int32_t nice) {
+    struct Change {
+        int32_t thread;
+        int32_t was;
+    };
+    std::vector<Change> done;
+    for (int pass = 0; pass < kMostPasses; ++pass) {
+        std::vector<Change> above, below;
+        for (const int32_t thread : threads.threads()) {
+            const std::optional<int32_t> was = threads.getNice(thread);
+            if (was && *was != nice) (*was > nice ? above : below).push_back({thread, *was});
+        }
+        if (above.empty() && below.empty()) return true;
+        // Only a lowering is refused, and putting a lowered thread back is a raise, which never is: with
+        // the lowerings first a refusal finds no thread raised and can undo what it finds.
+        for (const std::vector<Change>* group : {&above, &below})
+            for (const Change& c : *group) {
+                const ThreadNices::Outcome outcome = threads.setNice(c.thread, nice);
+                if (outcome == ThreadNices::Outcome::Set) done.push_back(c);
+                if (outcome != ThreadNices::Outcome::Refused) continue;
+                for (auto undo = done.rbegin(); undo != done.rend(); ++undo)
+                    threads.setNice(undo->thread, undo->was);
+                return false;
+            }
+    }
+    return true;
+}
+
 int32_t SystemNice::getNice() {
     errno = 0;
     const int n = getpriority(PRIO_PROCESS, 0);
@@ -35,7 +102,7 @@ int32_t SystemNice::getNice() {
 }
 
 bool SystemNice::setNice(int32_t nice) {
-    return setpriority(PRIO_PROCESS, 0, nice) == 0;
+    return setEveryThreadsNice(threads_, nice);
 }
 
 int32_t SystemNice::lowestNice() {

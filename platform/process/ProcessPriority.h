@@ -1,8 +1,10 @@
 // The process's priority class (SetPriorityClass): each class mapped onto a nice value relative to the
-// nice the process started with.
+// nice the process started with, and that nice given to every thread of the process.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace process {
 
@@ -27,12 +29,41 @@ public:
     virtual int32_t lowestNice() = 0;
 };
 
-// setpriority on the calling process.
+// The threads of this process, each with a nice of its own (Linux keeps the nice per thread).
+class ThreadNices {
+public:
+    enum class Outcome { Set, Gone, Refused };
+    virtual ~ThreadNices() = default;
+    // The ids of the threads running now.
+    virtual std::vector<int32_t> threads() = 0;
+    // nullopt once the thread has ended.
+    virtual std::optional<int32_t> getNice(int32_t thread) = 0;
+    virtual Outcome setNice(int32_t thread, int32_t nice) = 0;
+};
+
+// The threads under /proc/self/task, through getpriority and setpriority on each.
+class ProcThreadNices final : public ThreadNices {
+public:
+    std::vector<int32_t> threads() override;
+    std::optional<int32_t> getNice(int32_t thread) override;
+    Outcome setNice(int32_t thread, int32_t nice) override;
+};
+
+// Gives every thread the nice, and so every thread started later, which takes its maker's. A thread made
+// meanwhile by one not yet changed is changed too: the passes go on until one finds every thread at the
+// nice. False when the system refused; every thread is then left as it was. A thread that ends meanwhile
+// is no error.
+bool setEveryThreadsNice(ThreadNices& threads, int32_t nice);
+
+// The calling thread's nice; the nice set on every thread of the process.
 class SystemNice final : public NiceBackend {
 public:
     int32_t getNice() override;
     bool setNice(int32_t nice) override;
     int32_t lowestNice() override;
+
+private:
+    ProcThreadNices threads_;
 };
 
 class ProcessPriority {
