@@ -29,6 +29,10 @@ constexpr long long kStepHz = 1'000; // the 1 kHz digit's step
 // a frequency not taken again every two seconds.
 constexpr auto kRigBound = 60s;
 const std::string kNoAnswer = "NerixSDR\t48\tThe Hamlib rig does not answer: ";
+// What a step's answer may be held beyond the same run's baseline. A step frozen for half a second was held
+// 0.47 s or more beyond it on a quiet machine, and fails; beside busy processes (load 45 to 60 on 8 cores)
+// steps were held at most 0.35 s beyond it, the X server's and the harness's waits for a core counted in.
+constexpr auto kStepMargin = 400ms;
 
 // The rig's frequency in hertz as rigctl reads it; -1 when it cannot.
 long long rigFrequency() {
@@ -109,7 +113,7 @@ protected:
         // again, it changes nothing: the baseline of the steps' answers.
         clickControl(screen(), *main_, digit());
         pid_ = program->pid();
-        answerBound_ = answerBaseline(screen(), *main_, pid_, digit()) + kAnswerMargin;
+        answerBound_ = answerBaseline(screen(), *main_, pid_, digit()) + kStepMargin;
         return program;
     }
 
@@ -142,7 +146,7 @@ protected:
 
     std::unique_ptr<PrivateNetwork> network_;
     pid_t pid_ = 0;
-    // What a step's answer may be held: the same run's baseline and the margin.
+    // What a step's answer may be held: the same run's baseline and the step's margin.
     std::chrono::milliseconds answerBound_{0};
 };
 

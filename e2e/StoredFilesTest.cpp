@@ -1,6 +1,7 @@
 // Stored files as one more text-mode copy leaves them: a settings file and the band plan in use whose
-// lines end in CR CR LF start the saved receiver on the saved band, and the close keeps every value; and
-// stored files edited while the program runs keep the edits the close does not write over.
+// lines end in CR CR LF start the saved receiver on the saved band, and the close keeps every value; stored
+// files edited while the program runs keep the edits the close does not write over; and a settings file
+// that is a link leading nowhere is told with what the user has to mend.
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -162,6 +163,66 @@ TEST_F(StoredFiles, FilesEditedWhileTheProgramRunsKeepWhatTheCloseDoesNotWrite) 
     const auto band = iniSection(plan, "MainBand");
     EXPECT_EQ(band.count("Caption") ? band.at("Caption") : "(missing)", "Test");
     EXPECT_EQ(readFile(other), otherEdited) << "a band plan not loaded was written";
+}
+
+// A settings file that is a symbolic link the program cannot follow: the boxes name what the user has to
+// mend, a loop of links at the start (the close then leaves the file as it is), or the folder a link leads
+// into that is gone, at the close, not the link. Either way the program runs on the defaults, and the link
+// and what it leads to stay as they were.
+TEST_F(StoredFiles, ASettingsLinkThatLeadsNowhereIsToldByItsLoopOrItsMissingFolder) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        void (*link)(const fs::path& file, const fs::path& gone);
+        bool toldAtStart;
+        const char* closeReason; // "<gone>" stands for the folder that is gone
+    } cases[] = {
+        {"a loop of symbolic links",
+         [](const fs::path& file, const fs::path&) {
+             fs::create_symlink("other.ini", file);
+             fs::create_symlink(file.filename(), file.parent_path() / "other.ini");
+         },
+         true, "it could not be read at start, so it is left as it is"},
+        {"a link into a folder that is gone",
+         [](const fs::path& file, const fs::path& gone) { fs::create_symlink(gone / file.filename(), file); },
+         false, "it links into the folder <gone>, which does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox sandbox;
+        const fs::path file = sandbox.settingsFile();
+        const fs::path gone = sandbox.root() / "gone";
+        c.link(file, gone);
+        const fs::path linkedTo = fs::read_symlink(file);
+
+        Program program(sandbox);
+        const auto w = waitForWindow(program, "NerixSDR - Sat Schneider DRT1", sandbox);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(program.waitForTrace(sandbox, "frmMain:frmMain:Form_Load:End"));
+        std::string why;
+        const auto closed = offAndClose(screen(), *w, sandbox, program, &why);
+        ASSERT_TRUE(closed) << "the program did not end after \"&Close\": " << why;
+
+        std::string reason = c.closeReason;
+        if (const auto at = reason.find("<gone>"); at != std::string::npos)
+            reason.replace(at, 6, gone.string());
+        const std::string atStart = "NerixSDR\t48\tUnable to read the settings file " + file.string() +
+                                    "\\r\\nit is a loop of symbolic links\\r\\n"
+                                    "Default settings are in use, and the file is left as it is";
+        const std::string atClose =
+            "NerixSDR\t0\tThe settings could not be saved:\\r\\n" + file.string() + " (" + reason + ")";
+        const auto dialogs = sandbox.dialogs();
+        const auto shown = [&](const std::string& text) {
+            return std::count(dialogs.begin(), dialogs.end(), text);
+        };
+        std::string all;
+        for (const std::string& d : dialogs)
+            all += d + "\n";
+        EXPECT_EQ(shown(atStart), c.toldAtStart ? 1 : 0) << all;
+        EXPECT_EQ(shown(atClose), 1) << all;
+        EXPECT_EQ(fs::read_symlink(file), linkedTo);
+        EXPECT_FALSE(fs::exists(gone));
+    }
 }
 
 } // namespace

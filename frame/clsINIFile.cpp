@@ -25,6 +25,7 @@ void clsINIFile::init(const std::string& IniFilename) {
         case profile::FileStatus::TooLarge:
         case profile::FileStatus::Utf16:
         case profile::FileStatus::NotText:
+        case profile::FileStatus::LinkLoop:
             runtime::raise(runtime::err::kPathFileAccess, "clsINIFile.init", profile::describe(status));
         default:
             runtime::raise(runtime::err::kPathFileAccess, "clsINIFile.init");

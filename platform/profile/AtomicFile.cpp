@@ -99,6 +99,8 @@ const char* describe(FileStatus status) noexcept {
         return "it is UTF-16 text, which is not read";
     case FileStatus::NotText:
         return "it is not text (it holds NUL bytes)";
+    case FileStatus::LinkLoop:
+        return "it is a loop of symbolic links";
     }
     return "unknown";
 }
@@ -119,6 +121,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
         report(errno == ENOENT || errno == ENOTDIR ? FileStatus::Missing
                : errno == EACCES                   ? FileStatus::Denied
                : errno == ENXIO                    ? FileStatus::NotRegular
+               : errno == ELOOP                    ? FileStatus::LinkLoop
                                                    : FileStatus::IoError);
         return std::nullopt;
     }
@@ -153,6 +156,11 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
     }
     report(FileStatus::Ok);
     return bytes;
+}
+
+std::string linkedFile(const std::string& path) {
+    std::string target;
+    return followLinks(path, target) ? target : path;
 }
 
 std::string unfinishedSavePrefix(std::string_view fileName) {

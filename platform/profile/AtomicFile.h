@@ -19,6 +19,7 @@ enum class FileStatus {
     TooLarge,   // more bytes than the reader takes
     Utf16,      // text in UTF-16, which the INI layer does not read
     NotText,    // bytes that are no text (NUL bytes)
+    LinkLoop,   // symbolic links that lead round in a loop, never to a file
 };
 
 // A short English text for a trace line.
@@ -26,7 +27,8 @@ const char* describe(FileStatus status) noexcept;
 
 // The file's bytes; nullopt with Missing when it does not exist, Denied when it may not be read,
 // NotRegular when it is no regular file (found without blocking, so a FIFO never stalls the caller),
-// TooLarge when it holds more than maxBytes, IoError when it cannot be read otherwise.
+// LinkLoop when its links never end at a file, TooLarge when it holds more than maxBytes, IoError when it
+// cannot be read otherwise.
 std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes,
                                          FileStatus* status = nullptr);
 
@@ -38,6 +40,10 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
 // the same file is removed. systemError, when given, receives the errno of the call that failed (ENOSPC
 // for a full disk), 0 when none did or no call failed but the file was refused.
 FileStatus replaceFileAtomically(const std::string& path, std::string_view bytes, int* systemError = nullptr);
+
+// The file a chain of symbolic links ends at, as a save would write it (the path itself when it is no link,
+// or when the chain cannot be followed).
+std::string linkedFile(const std::string& path);
 
 // The prefix of the temporary files a save of the named file (no folder) writes.
 std::string unfinishedSavePrefix(std::string_view fileName);

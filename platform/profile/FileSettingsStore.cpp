@@ -21,6 +21,13 @@ bool usableAppName(std::string_view name) {
            name.find_first_of("/\0\r\n"sv) == std::string_view::npos;
 }
 
+// A relative link's folder as the system finds it, its ".." taken through the folders that exist.
+std::string missingFolderName(const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, ec);
+    return (ec ? folder : resolved).string();
+}
+
 } // namespace
 
 FileSettingsStore::FileSettingsStore(std::string configRoot)
@@ -122,6 +129,12 @@ std::optional<std::string> FileSettingsStore::mergeInto(AppFile& app) {
         if (status == FileStatus::ReadOnly) return describe(status);
         if (status == FileStatus::TooLarge) return kTooLargeToSave;
         if (status != FileStatus::Ok) {
+            // A link into a folder that is gone: the folder is what the user has to make again.
+            const std::filesystem::path linked(linkedFile(app.path));
+            std::error_code ec;
+            if (linked != app.path && !std::filesystem::is_directory(linked.parent_path(), ec))
+                return "it links into the folder " + missingFolderName(linked.parent_path()) +
+                       ", which does not exist";
             std::string reason = "it could not be written";
             if (error != 0) reason += ": " + std::system_category().message(error);
             return reason;

@@ -33,6 +33,7 @@ ProfileStatus fromFileStatus(FileStatus status) {
     case FileStatus::NotRegular:
     case FileStatus::Utf16:
     case FileStatus::NotText:
+    case FileStatus::LinkLoop:
         break;
     }
     return ProfileStatus::IoError;

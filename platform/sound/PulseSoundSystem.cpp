@@ -1,6 +1,5 @@
-// Everything PulseAudio-specific: one threaded main loop and one context per server connection, the
-// device lists read from it, and the streams whose callbacks on the main loop's thread feed the
-// looping buffers.
+// The PulseAudio backend: the device lists read from a server connection (PulseConnection.h), and the
+// streams whose callbacks on the connection's main loop thread feed the looping buffers.
 #include "platform/sound/PulseSoundSystem.h"
 
 #include <algorithm>
@@ -13,12 +12,11 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/sound/HostSoundSystem.h"
 #include "platform/sound/LoopingBuffer.h"
+#include "platform/sound/PulseConnection.h"
 
 namespace sound {
 namespace {
 
-constexpr const char* kSource = "PulseAudio";
-constexpr const char* kClientName = "NerixSDR";
 // The playback stream's latency asked of the server, in blocks. What it holds is part of the engine's
 // playback buffer and counts against the looping buffer's depth, so a deeper queue costs no delay; it is
 // asked deep because the server, not our client thread, rides out a busy moment: that thread runs at the
@@ -28,190 +26,10 @@ constexpr uint32_t kServerBlocks = 6;
 // The capture fragment, in blocks: the server hands a fragment's blocks over together, and a longer
 // burst eats the engine ring's margin against the reader catching the writer (see the RtAudio backend).
 constexpr uint32_t kCaptureFragmentBlocks = 1;
-// Every wait on the server is bounded, so a server that does not answer holds the UI thread no longer
-// than this; one that did not answer in time is not waited for again until it answers a probe.
-constexpr pa_usec_t kServerWaitMicroseconds = 500'000;
 // A capture stream that brings nothing for this long while it runs asks the server whether it is there;
 // one that has not answered within kServerWaitMicroseconds stopped answering. A server that answers was
 // only late, or this program was stopped, as a loaded machine does to both.
 constexpr int64_t kCaptureStallMicroseconds = 1'500'000;
-
-// Holds the main loop's lock, which every callback on its thread runs under.
-class LoopLock {
-public:
-    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-    ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
-    LoopLock(const LoopLock&) = delete;
-    LoopLock& operator=(const LoopLock&) = delete;
-
-private:
-    pa_threaded_mainloop* loop_;
-};
-
-// One connection to the server. A failed one stays failed; the system makes a new one.
-class Connection {
-public:
-    // Raises kNoDriver with the server's reason when no server answers in time.
-    static std::shared_ptr<Connection> open() {
-        auto connection = std::shared_ptr<Connection>(new Connection());
-        connection->connect();
-        return connection;
-    }
-
-    ~Connection() {
-        // The thread ends first, so no callback runs while the context goes.
-        pa_threaded_mainloop_stop(loop_);
-        // The server ends what is left of them with the connection.
-        for (pa_stream* stream : orphans_) {
-            pa_stream_set_state_callback(stream, nullptr, nullptr);
-            pa_stream_unref(stream);
-        }
-        if (context_) {
-            pa_context_set_state_callback(context_, nullptr, nullptr);
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
-        }
-        pa_threaded_mainloop_free(loop_);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    pa_threaded_mainloop* loop() const noexcept { return loop_; }
-    pa_context* context() const noexcept { return context_; }
-
-    // A server seen not to answer (a stream that brings nothing): no wait is spent on it until it
-    // answers a probe. Safe from any thread.
-    void markUnanswered() noexcept { answering_.store(false, std::memory_order_release); }
-    // Asks the server, from outside the lock, whether it is there; lastAnswer() moves when it answers.
-    void ask() noexcept {
-        LoopLock lock(loop_);
-        probe();
-    }
-    int64_t lastAnswer() const noexcept { return lastAnswer_.load(std::memory_order_acquire); }
-
-    // The rest need the lock.
-    bool failed() const { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)); }
-    std::string reason() const { return pa_strerror(pa_context_errno(context_)); }
-    // False while the server has not answered since it was last found silent; a probe is then on its way.
-    bool answering() {
-        if (answering_.load(std::memory_order_acquire)) return true;
-        probe();
-        return false;
-    }
-
-    // Waits on the main loop (releasing its lock meanwhile) until done() holds; false when the server
-    // took too long, or had not answered before.
-    template <class Done> bool waitFor(Done done) {
-        if (done()) return true;
-        if (!answering()) return false;
-        bool late = false;
-        const auto expire = [](pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
-            auto* self = static_cast<Connection*>(user);
-            self->late_ = true;
-            pa_threaded_mainloop_signal(self->loop_, 0);
-        };
-        late_ = false;
-        pa_time_event* timer =
-            pa_context_rttime_new(context_, pa_rtclock_now() + kServerWaitMicroseconds, expire, this);
-        while (!done() && !(late = late_))
-            pa_threaded_mainloop_wait(loop_);
-        if (timer) pa_threaded_mainloop_get_api(loop_)->time_free(timer);
-        if (done()) return true;
-        markUnanswered();
-        probe();
-        return false;
-    }
-
-    // Waits for an operation whose callback signals the loop; true when it completed.
-    bool finish(pa_operation* operation) {
-        if (!operation) return false;
-        waitFor([&] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
-        const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
-        if (!done) pa_operation_cancel(operation);
-        pa_operation_unref(operation);
-        return done;
-    }
-
-    // Asks without waiting for the answer.
-    static void send(pa_operation* operation) {
-        if (operation) pa_operation_unref(operation);
-    }
-
-    static void signal(void* connection) {
-        pa_threaded_mainloop_signal(static_cast<Connection*>(connection)->loop_, 0);
-    }
-
-    // Under the lock: a stream let go before the server answered its making. Only a stream the server has
-    // made can be disconnected, and one forgotten here would be made all the same once the server answers,
-    // and run until the connection closes; so it is kept until then, and ended.
-    void adopt(pa_stream* stream) {
-        orphans_.push_back(stream);
-        pa_stream_set_state_callback(stream, &Connection::onOrphanState, this);
-    }
-
-private:
-    Connection() : loop_(pa_threaded_mainloop_new()) {
-        if (!loop_) runtime::raise(err::kNoDriver, kSource);
-        context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), kClientName);
-        if (!context_) {
-            pa_threaded_mainloop_free(loop_);
-            runtime::raise(err::kNoDriver, kSource);
-        }
-        pa_context_set_state_callback(
-            context_, [](pa_context*, void* user) { signal(user); }, this);
-    }
-
-    void connect() {
-        // A client that starts a server of its own would hide that the user's server is missing.
-        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-            runtime::raise(err::kNoDriver, kSource, reason());
-        if (pa_threaded_mainloop_start(loop_) < 0) runtime::raise(err::kNoDriver, kSource);
-        LoopLock lock(loop_);
-        const bool answered = waitFor([&] {
-            const pa_context_state_t state = pa_context_get_state(context_);
-            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-        });
-        if (!answered) runtime::raise(err::kNoDriver, kSource, kNoAnswerReason);
-        if (failed()) runtime::raise(err::kNoDriver, kSource, reason());
-    }
-
-    // Under the lock: one question at a time, whose answer says the server is back.
-    void probe() {
-        if (probing_ || failed()) return;
-        const auto answered = [](pa_context*, const pa_server_info*, void* user) {
-            auto* self = static_cast<Connection*>(user);
-            self->probing_ = false;
-            self->answering_.store(true, std::memory_order_release);
-            self->lastAnswer_.store(steadyMicroseconds(), std::memory_order_release);
-            signal(user);
-        };
-        if (pa_operation* operation = pa_context_get_server_info(context_, answered, this)) {
-            probing_ = true;
-            pa_operation_unref(operation);
-        }
-    }
-
-    static void onOrphanState(pa_stream* stream, void* user) {
-        auto* self = static_cast<Connection*>(user);
-        const pa_stream_state_t state = pa_stream_get_state(stream);
-        if (state == PA_STREAM_READY) {
-            pa_stream_disconnect(stream);
-            return;
-        }
-        if (PA_STREAM_IS_GOOD(state)) return;
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        std::erase(self->orphans_, stream);
-        pa_stream_unref(stream);
-    }
-
-    pa_threaded_mainloop* loop_;
-    pa_context* context_ = nullptr;
-    bool late_ = false;               // under the lock
-    bool probing_ = false;            // under the lock
-    std::vector<pa_stream*> orphans_; // under the lock
-    std::atomic<bool> answering_{true};
-    std::atomic<int64_t> lastAnswer_{0};
-};
 
 // One direction's stream on the server. The stream exists only between start and stop: a stopped buffer
 // leaves the server nothing to serve, as if no client were there.

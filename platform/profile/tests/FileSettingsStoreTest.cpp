@@ -226,7 +226,7 @@ TEST(FileSettingsStore, ACommitThatFailsKeepsTheFileAndWhy) {
         const char* name;
         // Makes the case in the folder and gives the store's root.
         std::string (*prepare)(TempFolder&);
-        const char* reason;
+        const char* reason; // "<folder>" stands for the test's folder
     } cases[] = {
         {"read-only file",
          [](TempFolder& d) {
@@ -249,10 +249,28 @@ TEST(FileSettingsStore, ACommitThatFailsKeepsTheFileAndWhy) {
              return d.path();
          },
          "it would grow larger than settings and band plan files ever are"},
+        // The folder the link leads into is the one to make again, not the link's.
+        {"a link into a folder that is gone",
+         [](TempFolder& d) {
+             std::filesystem::create_directories(d.file("NerixSDR"));
+             std::filesystem::create_symlink(d.file("gone/NerixSDR.ini"), d.file("NerixSDR/NerixSDR.ini"));
+             return d.path();
+         },
+         "it links into the folder <folder>/gone, which does not exist"},
+        {"a relative link into a folder that is gone",
+         [](TempFolder& d) {
+             std::filesystem::create_directories(d.file("NerixSDR"));
+             std::filesystem::create_symlink("../gone/NerixSDR.ini", d.file("NerixSDR/NerixSDR.ini"));
+             return d.path();
+         },
+         "it links into the folder <folder>/gone, which does not exist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
+        std::string reason = c.reason;
+        if (const auto at = reason.find("<folder>"); at != std::string::npos)
+            reason.replace(at, 8, dir.path());
         FileSettingsStore store(c.prepare(dir));
         const std::string file = store.fileFor("NerixSDR");
         const std::string before = std::filesystem::is_regular_file(file) ? TempFolder::readFile(file) : "";
@@ -261,7 +279,7 @@ TEST(FileSettingsStore, ACommitThatFailsKeepsTheFileAndWhy) {
         const auto failure = store.commitFailure();
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->file, file);
-        EXPECT_EQ(failure->reason, c.reason);
+        EXPECT_EQ(failure->reason, reason);
         if (std::filesystem::is_regular_file(file)) {
             EXPECT_EQ(TempFolder::readFile(file), before);
         }
@@ -322,6 +340,20 @@ TEST(FileSettingsStore, ASettingsFileRefusedAtReadingIsNamedWithTheReason) {
         {"a NUL byte in 8-bit text",
          [](TempFolder& d) { d.write("NerixSDR/NerixSDR.ini", std::string("[S]\r\nk=1\0\r\nm=2\r\n", 16)); },
          "it is not text (it holds NUL bytes)"},
+        {"a loop of symbolic links",
+         [](TempFolder& d) {
+             std::filesystem::create_directories(d.file("NerixSDR"));
+             std::filesystem::create_symlink("other.ini", d.file("NerixSDR/NerixSDR.ini"));
+             std::filesystem::create_symlink("NerixSDR.ini", d.file("NerixSDR/other.ini"));
+         },
+         "it is a loop of symbolic links"},
+        // Not there yet: the settings start from the defaults, and the save tells of the folder.
+        {"a link into a folder that is gone",
+         [](TempFolder& d) {
+             std::filesystem::create_directories(d.file("NerixSDR"));
+             std::filesystem::create_symlink(d.file("gone/NerixSDR.ini"), d.file("NerixSDR/NerixSDR.ini"));
+         },
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
