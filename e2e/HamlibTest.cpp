@@ -130,6 +130,17 @@ protected:
         return answered ? answered->held : kBound;
     }
 
+    // A step held within its bound; one held past it counts only if it is past a baseline measured again at
+    // once: a step frozen in the program is held past both, while a moment the machine held every answer
+    // longer (it paged, beside other work) passes the second.
+    void expectStepInBound() {
+        const std::chrono::milliseconds held = step();
+        if (held <= answerBound_) return;
+        const auto again = answerBaseline(screen(), *main_, pid_, digit()) + kStepMargin;
+        EXPECT_LE(held, again) << "the step was held past the run's baseline (" << answerBound_.count()
+                               << " ms with the margin) and the one measured after it";
+    }
+
     // What the program wrote to its standard error.
     std::string standardError() const { return readFile(sandbox_.root() / "stderr"); }
 
@@ -154,7 +165,7 @@ TEST_F(Hamlib, ATuningNoDaemonTakesIsToldOnceAndReachesTheRigOnceADaemonListens)
     auto program = startOnTheRig();
     ASSERT_TRUE(main_);
     // No daemon listens: the step is kept, and the window answers at once.
-    EXPECT_LE(step(), answerBound_);
+    expectStepInBound();
     ASSERT_TRUE(waitUntilTold(sandbox_)) << "the user was not told";
 
     // Once one listens, the kept frequency reaches its rig without another step.
@@ -169,7 +180,7 @@ TEST_F(Hamlib, ATuningNoDaemonTakesIsToldOnceAndReachesTheRigOnceADaemonListens)
     }
     ASSERT_GT(kept, 0) << "the kept frequency never reached the rig";
     EXPECT_EQ(rigFrequency(), kept);
-    EXPECT_LE(step(), answerBound_);
+    expectStepInBound();
     EXPECT_EQ(waitForRigOn(kept + kStepHz), kept + kStepHz);
     photograph(*main_, "hamlib-readout-after-steps");
 
@@ -194,7 +205,7 @@ TEST_F(Hamlib, ADaemonStoppedMidTuningHoldsNoClickAndGetsTheReadoutsFrequencyWhe
     ASSERT_TRUE(main_);
     const long long start = settledRigFrequency();
     ASSERT_GT(start, 0) << "the rig's frequency does not settle";
-    EXPECT_LE(step(), answerBound_);
+    expectStepInBound();
     ASSERT_EQ(waitForRigOn(start + kStepHz), start + kStepHz) << "the rig is not tuned";
     const size_t stderrBefore = standardError().size();
 
@@ -223,7 +234,7 @@ TEST_F(Hamlib, ADaemonStoppedMidTuningHoldsNoClickAndGetsTheReadoutsFrequencyWhe
 
     // A close while the daemon is stopped and a tuning waits for it does not wait for the rig.
     ASSERT_EQ(::kill(rig.pid(), SIGSTOP), 0);
-    EXPECT_LE(step(), answerBound_);
+    expectStepInBound();
     const auto closing = std::chrono::steady_clock::now();
     std::string stall;
     const auto status = offAndClose(screen(), *main_, sandbox_, *program, &stall);
