@@ -22,6 +22,7 @@
 #include "mainwindow/WindowLayout.h"
 #include "platform/comm/SerialPort.h"
 #include "platform/files/FileSystem.h"
+#include "platform/process/ProcessPriority.h"
 #include "platform/profile/SettingsStore.h"
 #include "platform/sound/SoundSystem.h"
 #include "platform/ui/DialogService.h"
@@ -82,6 +83,9 @@ struct MainWindowContext {
     // each starts empty and an initialiser may leave it out.
     std::function<void()> ReleaseRX{};
     std::function<void()> ReleaseRadioObjects{};
+    // The process's nice, which the priority classes move; absent, they move nothing (tests, which must
+    // not run themselves at the idle class).
+    process::NiceBackend* Nice = nullptr;
 };
 
 } // namespace mainwindow

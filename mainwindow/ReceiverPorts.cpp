@@ -34,7 +34,7 @@ void Receiver::Ports::SetBfoRange(int32_t min, int32_t max) {
 }
 
 void Receiver::Ports::SetPriorityClass(int32_t c) {
-    if (priority_.SetPriorityClass(c) == 0)
+    if (priority_ && priority_->SetPriorityClass(c) == 0)
         runtime::AddLog("frmMain.SetPriorityClass: class " + std::to_string(c) + " refused by the system");
 }
 

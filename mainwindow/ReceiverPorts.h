@@ -222,7 +222,9 @@ class Receiver::Ports final : public PowerPorts,
                               public LayoutSwitches,
                               public Nerix::BlockPacer {
 public:
-    explicit Ports(Receiver& r) : r_(r), priority_(nice_), random_(std::random_device{}()) {}
+    explicit Ports(Receiver& r) : r_(r), random_(std::random_device{}()) {
+        if (r.Context.Nice) priority_.emplace(*r.Context.Nice);
+    }
 
     // PowerPorts
     void setTitleBarHidden(bool hidden) override { r_.Layout.TitleBarHidden = hidden; }
@@ -374,8 +376,7 @@ private:
     }
 
     Receiver& r_;
-    process::SystemNice nice_;
-    process::ProcessPriority priority_;
+    std::optional<process::ProcessPriority> priority_;
     process::SpawnLauncher launcher_;
     modTiming::Timing timing_;
     bool timingReady_ = false;

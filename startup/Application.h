@@ -25,6 +25,7 @@
 #include "platform/nsp/NspDll.h"
 #include "platform/parport/ParallelPort.h"
 #include "platform/process/InstanceLock.h"
+#include "platform/process/ProcessPriority.h"
 #include "platform/process/ProcessSystem.h"
 #include "platform/profile/SettingsStore.h"
 #include "platform/runtime/PostQueue.h"
@@ -84,6 +85,7 @@ public:
     std::unique_ptr<process::ProcessTable> Processes;
     std::unique_ptr<process::WindowSystem> Windows;
     std::unique_ptr<modIsProcessRunning::ProcessWatch> ProcessWatch; // over Processes and Windows
+    std::unique_ptr<process::NiceBackend> Nice;
 
     nerixdll::NerixDll NerixLibrary;
     nspdll::NspDll NspLibrary;

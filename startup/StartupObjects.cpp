@@ -144,6 +144,7 @@ Application::mainWindowContext(const std::string& programFolder) {
         [this](comm::MSComm* msComm1) { startup::InitialiseRX(*this, msComm1); },
         std::nullopt});
     c->ReleaseRX = [this] { SetupRX.ReleaseRX(); };
+    c->Nice = Nice.get();
     // The shutdown's order; each release on its own guard, as the shutdown's steps are.
     c->ReleaseRadioObjects = [this] {
         const auto step = [](auto&& f) { runtime::resumeNext(f); };

@@ -15,6 +15,7 @@
 #include "platform/parport/PpdevParallelPort.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProcProcessTable.h"
+#include "platform/process/ProcessPriority.h"
 #include "platform/process/ProgramLauncher.h"
 #include "platform/process/X11WindowSystem.h"
 #include "platform/profile/FileSettingsStore.h"
@@ -80,6 +81,7 @@ void makeApplication(Application& app) {
     app.Processes = std::make_unique<process::ProcProcessTable>();
     app.Windows = std::make_unique<process::X11WindowSystem>();
     app.ProcessWatch = std::make_unique<modIsProcessRunning::ProcessWatch>(*app.Processes, *app.Windows);
+    app.Nice = std::make_unique<process::SystemNice>();
     // The receiver's devices; none opens anything before the receiver set-up asks for it.
     comm::LinuxSerialPorts::Options serial;
     serial.store = app.Settings.get();
