@@ -250,8 +250,10 @@ TEST_P(PrivateSoundServer, APassThroughHandlerCarriesAToneFromOneSinkToTheOther)
     children_.push_back(spawn({"parec", "--device=nerix_in.monitor", "--format=s16le", "--rate=48000",
                                "--channels=2", "--raw", "--latency-msec=20"},
                               warmup));
+    // The tone's player is not under test: the server holds seconds of it, so a player that waits for a
+    // core never leaves the capture a gap of silence.
     children_.push_back(spawn({"pacat", "--playback", "--device=nerix_in", "--format=s16le", "--rate=48000",
-                               "--channels=2", "--raw", "--latency-msec=20", dir_ + "/tone.raw"}));
+                               "--channels=2", "--raw", "--latency-msec=4000", dir_ + "/tone.raw"}));
     const auto flowing = [&] {
         std::error_code ec;
         return fs::file_size(recording, ec) > 0 && fs::file_size(warmup, ec) > 0;
@@ -537,6 +539,12 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
+    // The engine's threads, the private server and its players must run in real time. A session of their
+    // own is a scheduling group of its own, weighed as one beside the session that started the test: the
+    // suite run at nice 19 beside busy processes of its session would otherwise leave each of them waiting
+    // hundreds of milliseconds for a core, longer than the backends wait for the server. (A process group
+    // leader, as a shell makes a program it starts, keeps its session.)
+    ::setsid();
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();
