@@ -99,7 +99,7 @@ TEST_F(Close, OffThenCloseEndsCleanlyKeepsTheLayoutAndNamesTheBandPlanThatCouldN
     main_ = chooseLayout(screen(), kSoftRockCaption, *main_, design::kLayoutFull);
     ASSERT_TRUE(main_) << "the full layout never showed";
     screen().keyDown(keysym::kShiftL);
-    clickControl(screen(), *main_, design::presetButton(0, false), 3);
+    EXPECT_TRUE(clickPreset(screen(), *main_, sandbox_, design::presetButton(0, false), 3));
     screen().keyUp(keysym::kShiftL);
     photograph(*main_, "close-full-layout-preset-stored");
     // Neither band plan may be written now; the other one, not loaded in this run, is not written at all.

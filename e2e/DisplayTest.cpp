@@ -68,7 +68,7 @@ protected:
         if (!main_) return program;
         EXPECT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
         station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(kStationHz));
-        click(design::presetButton(0, kElektorPanel));
+        EXPECT_TRUE(clickPreset(screen(), *main_, sandbox_, design::presetButton(0, kElektorPanel)));
         EXPECT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
         return program;
     }

@@ -34,7 +34,7 @@ protected:
         if (!program) return nullptr;
         station_.emplace(servers_->folder(), toneOffsetHz(kStationHz));
         out_.emplace("out");
-        clickControl(screen(), *main_, mainwindow::design::presetButton(0, false));
+        EXPECT_TRUE(clickPreset(screen(), *main_, sandbox_, mainwindow::design::presetButton(0, false)));
         const bool heard = waitForTone(servers_->folder(), kAudioHz);
         EXPECT_TRUE(heard) << "the station is not heard to begin with";
         return heard ? std::move(program) : nullptr;
@@ -111,7 +111,7 @@ TEST_F(Failure, ASoundServerThatRestartsIsUsedAgainWithoutOffAndOnAndTheUserIsTo
     ASSERT_TRUE(program);
     {
         const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
-        clickControl(screen(), *main_, design::presetButton(0, false));
+        ASSERT_TRUE(clickPreset(screen(), *main_, sandbox_, design::presetButton(0, false)));
         ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard to begin with";
         servers_->killSound();
     }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/EndToEnd.h"
@@ -85,12 +87,78 @@ inline bool waitForTraceCount(const Sandbox& sandbox, const std::string& line, s
     return true;
 }
 
+// The lines a gesture's handlers end with, counted before it: a gesture sent while a handler still runs
+// lands inside it, where the handler's re-entry guard refuses it (the button in force is shown again) or the
+// rest of the handler undoes what it did.
+class HandlersEnd {
+public:
+    HandlersEnd(const Sandbox& sandbox, std::vector<std::string> ends)
+        : sandbox_(sandbox), ends_(std::move(ends)) {
+        for (const std::string& end : ends_)
+            before_.push_back(traceCount(sandbox_, end));
+    }
+    // Whether the trace came to hold each line once more within the bound.
+    bool waited() const {
+        bool all = true;
+        for (size_t i = 0; i < ends_.size(); ++i)
+            all = waitForTraceCount(sandbox_, ends_[i], before_[i] + 1) && all;
+        return all;
+    }
+
+private:
+    const Sandbox& sandbox_;
+    std::vector<std::string> ends_;
+    std::vector<size_t> before_;
+};
+
+// A preset's press and release each apply it, and a release that comes while the press's handler runs is
+// refused inside it, its line written first: both lines, then, mean both handlers have returned.
+inline const std::vector<std::string> kPresetEnds{"optPreset_MouseDown : End", "optPreset_MouseUp : End"};
+
+// A click on a control, waited for until the program has handled it.
+inline bool clickUntilHandled(Screen& screen, const WindowOnScreen& w, const Sandbox& sandbox,
+                              const ui::DesignPath& control, std::vector<std::string> ends, int button = 1) {
+    const HandlersEnd handled(sandbox, std::move(ends));
+    clickControl(screen, w, control, button);
+    return handled.waited();
+}
+
 // A power button's click, waited for until the program has handled it.
 inline bool clickPower(Screen& screen, const WindowOnScreen& w, const Sandbox& sandbox, int button) {
-    const std::string end = "optPwr_click : End";
-    const size_t before = traceCount(sandbox, end);
-    clickControl(screen, w, mainwindow::design::powerButton(button));
-    return waitForTraceCount(sandbox, end, before + 1);
+    return clickUntilHandled(screen, w, sandbox, mainwindow::design::powerButton(button),
+                             {"optPwr_click : End"});
+}
+
+// A preset's click, waited for until the program has handled it; Shift held by the caller stores the preset.
+inline bool clickPreset(Screen& screen, const WindowOnScreen& w, const Sandbox& sandbox,
+                        const ui::DesignPath& preset, int button = 1) {
+    return clickUntilHandled(screen, w, sandbox, preset, kPresetEnds, button);
+}
+
+// A sub-band's click, waited for until the program has tuned to it.
+inline bool clickSubBand(Screen& screen, const WindowOnScreen& w, const Sandbox& sandbox,
+                         const ui::DesignPath& subBand) {
+    return clickUntilHandled(screen, w, sandbox, subBand, {"optSubBand_MouseDown : End"});
+}
+
+// A mode button's click, waited for until the program has changed to the mode. The mode in force has no
+// handler to run, so its click never ends with a line.
+inline bool clickMode(Screen& screen, const WindowOnScreen& w, const Sandbox& sandbox, int mode) {
+    return clickUntilHandled(screen, w, sandbox, mainwindow::design::modeButton(mode),
+                             {"optMode_Click : End"});
+}
+
+// Notches of the wheel over a control, each waited for until the program has handled it: a notch that comes
+// while the one before is still handled is passed on uncounted.
+inline bool wheelUntilHandled(Screen& screen, const WindowOnScreen& w, const Sandbox& sandbox,
+                              const ui::DesignPath& control, int notches) {
+    bool handled = true;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        const HandlersEnd notch(sandbox, {"WheelHookProc : End"});
+        wheelControl(screen, w, control, notches > 0 ? 1 : -1);
+        handled = notch.waited() && handled;
+    }
+    return handled;
 }
 
 // How long a gesture (a click, a notch of the wheel) keeps the user waiting until the window answers: on

@@ -66,6 +66,9 @@ protected:
         EXPECT_LT(measureTone(heardUntil(silent).left).rmsDb, kSilenceDb) << when;
     }
     void click(const ui::DesignPath& control) { clickControl(screen(), *main_, control); }
+    bool clickThePreset() {
+        return clickPreset(screen(), *main_, sandbox_, design::presetButton(0, kElektorPanel));
+    }
     // The program started with the test's band in use, its first preset at presetHz in the upper sideband,
     // once its start-up has ended; null (and the test failed) when it never does.
     std::unique_ptr<Program> startOnTestBand(int64_t presetHz) {
@@ -80,7 +83,7 @@ TEST_F(Receive, APresetTunesAStationInAndTheWheelMuteAndPowerActOnWhatIsHeard) {
         << "the test's band plan was not read";
 
     ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
-    click(design::presetButton(0, kElektorPanel));
+    ASSERT_TRUE(clickThePreset());
     expectTone(kAudioHz, "after the preset");
     photograph(*main_, "receive_preset");
 
@@ -88,7 +91,7 @@ TEST_F(Receive, APresetTunesAStationInAndTheWheelMuteAndPowerActOnWhatIsHeard) {
     // one notch of the wheel away from the user tunes up by one step.
     const auto digit = design::readoutDigit(frontpanel::design::kDigit100Hz);
     click(digit);
-    wheelControl(screen(), *main_, digit, 1);
+    EXPECT_TRUE(wheelUntilHandled(screen(), *main_, sandbox_, digit, 1));
     expectTone(kSteppedAudioHz, "after one 100 Hz step up");
     photograph(*main_, "receive_stepped");
 
@@ -115,8 +118,8 @@ TEST_F(Receive, AnFmStationsToneComesOutThirtyDbOverTheNoise) {
     ASSERT_TRUE(program);
 
     ToneSource station(servers_->folder(), FmStation{toneOffsetHz(kFmStationHz), kFmDeviationHz, kAudioHz});
-    click(design::presetButton(0, kElektorPanel));
-    click(design::modeButton(DemodMode::FM));
+    ASSERT_TRUE(clickThePreset());
+    ASSERT_TRUE(clickMode(screen(), *main_, sandbox_, DemodMode::FM));
     const auto clear = [](const Sound& s) { return toneOverRestDb(s.left, kAudioHz) >= 30.0; };
     const Sound heard = listenUntil(servers_->folder(), "out", clear, kMeasure, kSettle);
     const ToneReading r = measureTone(heard.left);
@@ -139,7 +142,7 @@ TEST_F(Receive, AfterTheProgramWasStoppedItsDelayIsBackWithinThreeSeconds) {
     constexpr auto kBackWithin = 3s;
     auto program = startOnTestBand(kPresetHz);
     ASSERT_TRUE(program);
-    click(design::presetButton(0, kElektorPanel));
+    ASSERT_TRUE(clickThePreset());
     BurstDelay bursts(toneOffsetHz(kStationHz), kBurst, kQuiet);
     bursts.next(); // the receiver settles on the first
     std::vector<double> delays;
@@ -208,7 +211,7 @@ TEST_F(Receive, ForTwoMinutesBesideOtherWorkThePlaybackStreamIsMadeOnce) {
     auto program = startOnTestBand(kPresetHz);
     ASSERT_TRUE(program);
     const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
-    click(design::presetButton(0, kElektorPanel));
+    ASSERT_TRUE(clickThePreset());
     expectTone(kAudioHz, "after the preset");
     // Made so far: the stream that plays, and the one the program tries its device with as it starts, gone
     // at once (often before the server can be asked whose it was).

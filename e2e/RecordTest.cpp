@@ -228,7 +228,7 @@ protected:
     void stepUp() {
         const auto digit = design::readoutDigit(frontpanel::design::kDigit100Hz);
         click(digit);
-        wheelControl(screen(), *main_, digit, 1);
+        EXPECT_TRUE(wheelUntilHandled(screen(), *main_, sandbox_, digit, 1));
         EXPECT_TRUE(waitForTone(servers_->folder(), kSteppedAudioHz)) << "the step did not tune";
     }
 
@@ -248,7 +248,7 @@ TEST_F(Record, ARecordingWithOneStepSavesWithItsLogAndPlaysBothTonesBackInOrder)
     Clock::time_point recordSent, recordTaken, stopSent, stopTaken;
     {
         ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
-        click(design::presetButton(0, kElektorPanel));
+        ASSERT_TRUE(clickPreset(screen(), *main_, sandbox_, design::presetButton(0, kElektorPanel)));
         ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
 
         // Each tone's stretch is timed from the program's answer, not from the input: a loaded machine
@@ -258,13 +258,9 @@ TEST_F(Record, ARecordingWithOneStepSavesWithItsLogAndPlaysBothTonesBackInOrder)
         ASSERT_TRUE(screen().answerTime(*main_, kBound)) << "the window does not answer after Record";
         recordTaken = Clock::now();
         std::this_thread::sleep_for(kStretch);
-        // The digit clicked sets the step; one notch of the wheel is one step up.
-        const auto digit = design::readoutDigit(frontpanel::design::kDigit100Hz);
-        click(digit);
-        wheelControl(screen(), *main_, digit, 1);
         // The recorder takes the blocks before the output's latency: once the new tone is heard, it is
         // being recorded.
-        EXPECT_TRUE(waitForTone(servers_->folder(), kSteppedAudioHz)) << "the step did not tune";
+        stepUp();
         std::this_thread::sleep_for(kStretch);
         const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
         clickRecorder(transport::kStop);
@@ -368,7 +364,7 @@ TEST_F(Record, APlayedRecordingIsHeardWhole) {
     ASSERT_TRUE(program);
     {
         ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
-        click(design::presetButton(0, kElektorPanel));
+        ASSERT_TRUE(clickPreset(screen(), *main_, sandbox_, design::presetButton(0, kElektorPanel)));
         ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
         clickRecorder(transport::kRecord);
         std::this_thread::sleep_for(4s);
@@ -417,7 +413,7 @@ TEST_P(RecordAcrossRestarts, ARecordingAcrossSoundServerRestartsKeepsItsTimeAndT
     ASSERT_TRUE(program);
 
     auto station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(kStationHz));
-    click(design::presetButton(0, kElektorPanel));
+    ASSERT_TRUE(clickPreset(screen(), *main_, sandbox_, design::presetButton(0, kElektorPanel)));
     ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
     // Where the program took each click lies between the click and the window's next answer: on a loaded
     // machine that span, not the click alone, is Record to Stop.
@@ -483,7 +479,7 @@ TEST_P(RecordOverAStop, ARecordingOverAStopOfTheProgramKeepsItsTimeAndBlamesNoDi
     Clock::time_point stoppedAt, wentOnAt;
     {
         ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
-        click(design::presetButton(0, kElektorPanel));
+        ASSERT_TRUE(clickPreset(screen(), *main_, sandbox_, design::presetButton(0, kElektorPanel)));
         ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
         clickRecorder(transport::kRecord);
         record.sent = Clock::now();

@@ -99,6 +99,9 @@ protected:
     void click(const ui::DesignPath& control, int button = 1) {
         clickControl(screen(), *main_, control, button);
     }
+    bool clickPreset(int j, int button = 1) {
+        return e2e::clickPreset(screen(), *main_, sandbox_, md::presetButton(j, kElektorPanel), button);
+    }
     // Whether "out" comes to play the station: a bound well past the output's and the AGC's settling,
     // as a start on a loaded machine takes its time to bring the first blocks out.
     bool hearsTheStation() {
@@ -143,11 +146,11 @@ TEST_F(Restart, TheReadoutTheSideAndTheStationHeardAreThoseTheUserLeft) {
     Face before;
     {
         const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
-        click(md::presetButton(0, kElektorPanel));
+        ASSERT_TRUE(clickPreset(0));
         ASSERT_TRUE(hearsTheStation()) << "the preset does not play the station";
         // Shift + right click stores the receiver into the second preset, unused until now.
         screen().keyDown(keysym::kShiftL);
-        click(md::presetButton(1, kElektorPanel), 3);
+        EXPECT_TRUE(clickPreset(1, 3));
         screen().keyUp(keysym::kShiftL);
         EXPECT_TRUE(hearsTheStation()) << "the store changed what is heard";
         before = face("restart-before-close");
@@ -214,12 +217,12 @@ TEST_F(Restart, APresetStoredWithTheAgcOffRecallsItOff) {
         click(md::agcSwitch());
         step("switched-off", kHz, false);
         screen().keyDown(keysym::kShiftL);
-        click(md::presetButton(1, kElektorPanel), 3);
+        EXPECT_TRUE(clickPreset(1, 3));
         screen().keyUp(keysym::kShiftL);
         step("stored", kHz, false);
-        click(md::presetButton(0, kElektorPanel));
+        EXPECT_TRUE(clickPreset(0));
         step("other-preset", kOtherHz, true);
-        click(md::presetButton(1, kElektorPanel));
+        EXPECT_TRUE(clickPreset(1));
         step("recalled", kHz, false);
         photograph(*main_, "restart-agc-recalled");
         ASSERT_TRUE(offAndClose(screen(), *main_, sandbox_, *program, &why)) << why;
@@ -230,7 +233,7 @@ TEST_F(Restart, APresetStoredWithTheAgcOffRecallsItOff) {
     ASSERT_TRUE(main_);
     ASSERT_TRUE(program->waitForTrace(sandbox_, "frmMain:frmMain:Form_Load:End"));
     step("restarted", kHz, false); // on the preset in force at the close
-    click(md::presetButton(1, kElektorPanel));
+    EXPECT_TRUE(clickPreset(1));
     step("recalled-after-a-restart", kHz, false);
     photograph(*main_, "restart-agc-recalled-after-a-restart");
     EXPECT_EQ(seen, expected);

@@ -88,6 +88,15 @@ Heard hear(const std::filesystem::path& folder, int64_t rfHz, const std::functio
     return {measureTone(s.left), toneLevelDb(s.left, kAudioHz)};
 }
 
+// ---- The band plan's buttons
+
+ui::DesignPath subBand40m() {
+    return md::subBandButton(1, kElektorPanel);
+}
+ui::DesignPath preset(int j) {
+    return md::presetButton(j, kElektorPanel);
+}
+
 // ---- One path's outcome
 
 struct Outcome {
@@ -112,6 +121,8 @@ protected:
     void click(const ui::DesignPath& control, int button = 1) {
         clickControl(screen(), *main_, control, button);
     }
+    bool clickPreset(int j) { return e2e::clickPreset(screen(), *main_, sandbox_, preset(j)); }
+    bool clickSubBand40m() { return clickSubBand(screen(), *main_, sandbox_, subBand40m()); }
     // The window as it shows now.
     Picture look() {
         // The toolkit paints a moment after a change.
@@ -292,19 +303,12 @@ ui::DesignPath spectrumSource(int i) {
         .then(display::design::picScopeCtls)
         .then(display::design::optSpectrumSource(i));
 }
-ui::DesignPath subBand40m() {
-    return md::subBandButton(1, kElektorPanel);
-}
-ui::DesignPath preset(int j) {
-    return md::presetButton(j, kElektorPanel);
-}
 
 void Tuning::runToThePresetAboveTheLoAndClose() {
     auto program = startLoaded();
     ASSERT_TRUE(main_);
-    click(subBand40m());
-    lookFor(readoutText(kSoftRockLoHz));
-    click(preset(0));
+    ASSERT_TRUE(clickSubBand40m());
+    ASSERT_TRUE(clickPreset(0));
     lookFor(readoutText(kAboveHz));
     std::string why;
     ASSERT_TRUE(offAndClose(screen(), *main_, sandbox_, *program, &why)) << why;
@@ -325,21 +329,21 @@ TEST_F(Tuning, ASubBandAndPresetsBelowAtAndAboveTheLoAreHeardWhereTheReadoutSays
     // On the LO a station's mirror on the capture's view would stand where the other sideband does.
     click(spectrumSource(1));
     struct Path {
-        ui::DesignPath control;
+        std::function<bool()> choose;
         std::string name;
         int64_t hz;
         Sideband sideband;
     };
     const Path paths[] = {
-        {subBand40m(), "sub-band at the LO", kSoftRockLoHz, Sideband::Lsb},
-        {preset(0), "preset above the LO", kAboveHz, Sideband::Usb},
-        {preset(1), "preset below the LO", kBelowHz, Sideband::Lsb},
-        {preset(2), "preset at the LO", kSoftRockLoHz, Sideband::Usb},
+        {[&] { return clickSubBand40m(); }, "sub-band at the LO", kSoftRockLoHz, Sideband::Lsb},
+        {[&] { return clickPreset(0); }, "preset above the LO", kAboveHz, Sideband::Usb},
+        {[&] { return clickPreset(1); }, "preset below the LO", kBelowHz, Sideband::Lsb},
+        {[&] { return clickPreset(2); }, "preset at the LO", kSoftRockLoHz, Sideband::Usb},
     };
     std::vector<Outcome> outcomes;
     for (const Path& p : paths) {
-        click(p.control);
-        outcomes.push_back(check(p.name, p.hz, p.sideband, true, [&] { click(p.control); }));
+        EXPECT_TRUE(p.choose()) << p.name;
+        outcomes.push_back(check(p.name, p.hz, p.sideband, true, [&] { EXPECT_TRUE(p.choose()) << p.name; }));
     }
     report(outcomes);
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
@@ -350,11 +354,8 @@ TEST_F(Tuning, TheDialAfterWheelNotchesAndAKeyOnHoverTuneByTheirStepsAndAreHeard
     sandbox_.writeSettings(testBandSettings());
     auto program = startLoaded();
     ASSERT_TRUE(main_);
-    // As a user does, the preset is clicked once the sub-band shows: a click while the sub-band's handler
-    // still runs would be undone by the rest of it.
-    click(subBand40m());
-    lookFor(readoutText(kSoftRockLoHz));
-    click(preset(1));
+    ASSERT_TRUE(clickSubBand40m());
+    ASSERT_TRUE(clickPreset(1));
     ASSERT_EQ(readoutOf(lookFor(readoutText(kBelowHz))), readoutText(kBelowHz));
     std::vector<Outcome> outcomes;
 
@@ -363,7 +364,7 @@ TEST_F(Tuning, TheDialAfterWheelNotchesAndAKeyOnHoverTuneByTheirStepsAndAreHeard
     const auto kiloHertz = md::readoutDigit(fd::kDigit1kHz);
     click(kiloHertz);
     click(kiloHertz);
-    wheelControl(screen(), *main_, kiloHertz, 2);
+    EXPECT_TRUE(wheelUntilHandled(screen(), *main_, sandbox_, kiloHertz, 2));
     const int64_t wheeled = kBelowHz + 2000;
     EXPECT_EQ(readoutOf(lookFor(readoutText(wheeled))), readoutText(wheeled)) << "two notches up";
     const auto afterTurn = [&](int e) { return readoutText(wheeled + 100 * int64_t{e}); };
@@ -379,7 +380,7 @@ TEST_F(Tuning, TheDialAfterWheelNotchesAndAKeyOnHoverTuneByTheirStepsAndAreHeard
     outcomes.push_back(check("key on hover", wheeled + 2000, Sideband::Lsb));
 
     // The RIT knob is the software oscillator's on this model: the wheel leaves it, and the station, alone.
-    wheelControl(screen(), *main_, ritKnob(), 5);
+    EXPECT_TRUE(wheelUntilHandled(screen(), *main_, sandbox_, ritKnob(), 5));
     outcomes.push_back(check("wheel over the RIT knob", wheeled + 2000, Sideband::Lsb));
     report(outcomes);
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
@@ -393,8 +394,9 @@ TEST_F(Tuning, APresetChosenWhileOffAfterARestartIsHeardWhereTheReadoutSays) {
     auto program = startLoaded();
     ASSERT_TRUE(main_);
     ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, md::kPowerOff));
-    click(preset(1));
-    outcomes.push_back(check("preset while off", kBelowHz, Sideband::Lsb, false, [&] { click(preset(1)); }));
+    ASSERT_TRUE(clickPreset(1));
+    outcomes.push_back(
+        check("preset while off", kBelowHz, Sideband::Lsb, false, [&] { EXPECT_TRUE(clickPreset(1)); }));
     ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, md::kPowerOn));
     outcomes.push_back(check("preset then on", kBelowHz, Sideband::Lsb));
     report(outcomes);
@@ -434,8 +436,11 @@ TEST_F(Tuning, APresetAtTheTopOfTheRangeChosenWhileOffNeverShowsTheMarkerOfTheRe
         }
     };
     ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, md::kPowerOff));
+    // Watched from the click on, while its handlers run; On once they have returned.
+    const HandlersEnd presetHandled(sandbox_, kPresetEnds);
     click(preset(3));
     watch(3s);
+    ASSERT_TRUE(presetHandled.waited());
     ASSERT_TRUE(clickPower(screen(), *main_, sandbox_, md::kPowerOn));
     watch(3s);
     const Heard heard =
@@ -498,7 +503,7 @@ TEST_F(Tuning, TheRitAndIfShiftKnobsMoveWhatAModelWithItsOwnVfoControlHears) {
     sandbox_.writeSettings("[frmMain]\r\nSDRModelNo=2\r\nAutoStartSDR=True\r\nDisplayMode=3\r\n");
     auto program = startLoaded({"trace"}, "NerixSDR - IQ,AD9850 DDS");
     ASSERT_TRUE(main_);
-    click(md::modeButton(fd::kModeUSB));
+    ASSERT_TRUE(clickMode(screen(), *main_, sandbox_, fd::kModeUSB));
     click(md::agcSwitch()); // levels compare without the AGC
     click(ifFilterFrame().then(fd::chkIFFilter));
     // The tone and its level at 1 kHz once two pieces in a row agree and show what is expected: a loaded
@@ -532,7 +537,7 @@ TEST_F(Tuning, TheRitAndIfShiftKnobsMoveWhatAModelWithItsOwnVfoControlHears) {
 
     EXPECT_NEAR(pitch("tuned", at(kAudioHz)).tone.hz, kAudioHz, kToneToleranceHz);
     // Five notches of 20 Hz: the receiver listens 100 Hz higher, so the station sounds 100 Hz lower.
-    wheelControl(screen(), *main_, ritKnob(), 5);
+    EXPECT_TRUE(wheelUntilHandled(screen(), *main_, sandbox_, ritKnob(), 5));
     photograph(*main_, "tuning-rit");
     EXPECT_NEAR(pitch("RIT five notches up", at(kAudioHz - 100)).tone.hz, kAudioHz - 100, kToneToleranceHz);
     click(ritKnob(), 3); // the right button resets it
@@ -544,7 +549,7 @@ TEST_F(Tuning, TheRitAndIfShiftKnobsMoveWhatAModelWithItsOwnVfoControlHears) {
     // Sixty notches of 20 Hz move the IF filter's pass band 1200 Hz up, above the station; reset, it
     // takes the station in again.
     const ui::DesignPath ifShift = ifFilterFrame().then(fd::lblIFShift);
-    wheelControl(screen(), *main_, ifShift, 60);
+    EXPECT_TRUE(wheelUntilHandled(screen(), *main_, sandbox_, ifShift, 60));
     photograph(*main_, "tuning-if-shift");
     EXPECT_LE(
         pitch("IF shift sixty notches up", [&](const Pitch& p) { return p.audioDb <= inBand - 20; }).audioDb,

@@ -172,23 +172,26 @@ TEST_F(Windows, ThePresetDialogsThePresetPopUpAndTheTrackListArePhotographed) {
 
     // The right button's menu on a preset: Save, then Edit the preset just saved.
     constexpr int kPreset = 2;
-    const ui::PixelRect preset = md::presetButton(kPreset, false).pixels();
+    const ui::DesignPath presetButton = md::presetButton(kPreset, false);
+    const ui::PixelRect preset = presetButton.pixels();
+    // A press whose menu opens a dialog ends once the dialog has gone; its release came meanwhile.
+    const std::string pressed = "optPreset_MouseDown : End";
+    const size_t pressedBefore = traceCount(sandbox_, pressed);
     sandbox_.answerPopupMenu("Save to Preset");
     click(*main_, preset, 3);
     photographDialog("NerixSDR - Save Current Settings to Preset " + std::to_string(kPreset), "preset-save",
                      ui::DesignPath(fd::presetDialogSave).pixels());
-    // The saved preset's handler may still run after its dialog has gone, and refuses a click meanwhile:
-    // the right button is pressed again until the menu was asked for.
+    // The saved preset's handler may still run after its dialog has gone, and would refuse a press meanwhile.
+    ASSERT_TRUE(waitForTraceCount(sandbox_, pressed, pressedBefore + 1));
     sandbox_.answerPopupMenu("Edit Preset");
-    const std::string editMenu = "popup menu\tEdit Preset";
-    for (int i = 0; i < 8 && !waitForLine(sandbox_.root() / "dialogs", editMenu, i == 0 ? 0ms : 10s); ++i)
-        click(*main_, preset, 3);
+    click(*main_, preset, 3);
     photographDialog("NerixSDR - Edit Preset " + std::to_string(kPreset), "preset-edit",
                      ui::DesignPath(fd::presetDialogCancel).pixels());
+    ASSERT_TRUE(waitForTraceCount(sandbox_, pressed, pressedBefore + 2));
 
     // Ctrl over the preset, which has the focus once clicked, turns the pop-up on where it last stood; the
     // pointer over the preset places it beside the pointer and fills it.
-    click(*main_, preset);
+    ASSERT_TRUE(clickPreset(screen(), *main_, sandbox_, presetButton));
     screen().key(keysym::kControlL);
     screen().move(*main_, preset.centreX() + 2, preset.centreY() + 1);
     // The pop-up is pale yellow (0x00C0FFFF) under its two lines of text, once it is painted.

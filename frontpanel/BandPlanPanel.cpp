@@ -2,6 +2,7 @@
 #include "frontpanel/BandPlanPanel.h"
 
 #include "frame/ScopedFlag.h"
+#include "frame/TracedEnd.h"
 #include "frontpanel/FrontPanelCore.h"
 #include "platform/runtime/Convert.h"
 #include "platform/runtime/Hooks.h"
@@ -207,7 +208,7 @@ void BandPlanPanel::optSubBand_Click(int16_t Index) {
     if (ap < 0)
         routines.ApplyPreset(sub->Settings);
     else if (sub->Preset[static_cast<size_t>(ap)].Active)
-        optPreset_MouseDown(index16(ap), kLeftButton, 0, 0, 0);
+        press(index16(ap), kLeftButton, 0, true); // as its button's press, which the mouse did not make
     else
         routines.ApplyPreset(sub->Settings);
 
@@ -220,6 +221,9 @@ void BandPlanPanel::optSubBand_Click(int16_t Index) {
 }
 
 void BandPlanPanel::optSubBand_MouseDown(int16_t Index, int16_t Button, int16_t, float, float) {
+    // A left press runs the click once or twice (once more when it selects the button), so its end, not the
+    // click's, tells that the sub-band is in force.
+    const TracedEnd end("optSubBand_MouseDown : End");
     for (int16_t i = 0; i < kSubBandButtons; ++i)
         optSubBand[i].setForeColor(kPressedSubBandsColour);
     optSubBand[Index].setForeColor(kPressedColour);

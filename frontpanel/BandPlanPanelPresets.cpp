@@ -8,6 +8,7 @@
 
 #include "frame/NumberFormat.h"
 #include "frame/ScopedFlag.h"
+#include "frame/TracedEnd.h"
 #include "frontpanel/FrontPanelCore.h"
 #include "platform/runtime/Convert.h"
 #include "platform/runtime/RuntimeError.h"
@@ -83,10 +84,12 @@ std::string whenTime(const std::string& when) {
 // ---- Presets
 
 void BandPlanPanel::optPreset_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float, float) {
+    const TracedEnd end("optPreset_MouseDown : End");
     press(Index, Button, Shift, true);
 }
 
 void BandPlanPanel::optPreset_MouseUp(int16_t Index, int16_t Button, int16_t Shift, float, float) {
+    const TracedEnd end("optPreset_MouseUp : End");
     press(Index, Button, Shift, false);
 }
 

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "frame/ScopedFlag.h"
+#include "frame/TracedEnd.h"
 #include "platform/runtime/Convert.h"
 #include "platform/runtime/Hooks.h"
 #include "platform/runtime/RuntimeError.h"
@@ -73,6 +74,7 @@ void ModeControls::enterDrm() {
 }
 
 void ModeControls::optMode_Click(int16_t Index) {
+    const TracedEnd end("optMode_Click : End");
     if (busy_) return;
     const ScopedFlag busy(busy_);
     // A click refused above while this run pumps messages has still selected its button: the button of

@@ -2,6 +2,7 @@
 #include "frontpanel/modWheelMouse.h"
 
 #include "frame/ScopedFlag.h"
+#include "frame/TracedEnd.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace modWheelMouse {
@@ -49,6 +50,7 @@ bool WheelHook::deliver(const HookMessage& message) {
         WheelHookProc(message);
         return true;
     }
+    const TracedEnd end("WheelHookProc : End");
     const bool knobTakesIt = state_.ActiveKnob > 0 && !activeKnob().Disabled;
     WheelHookProc(message);
     return !knobTakesIt;

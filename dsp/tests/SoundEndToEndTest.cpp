@@ -52,8 +52,12 @@ constexpr int32_t kRate = 48000;
 constexpr double kToneHz = 1000.0;
 constexpr double kToneAmplitude = 8000.0;
 
-// Starts a program with its output to a file (or nowhere); returns its pid, or -1.
+// Starts a program with its output to a file (or nowhere), in a session of its own (see main); returns its
+// pid, or -1.
 pid_t spawn(const std::vector<std::string>& args, const std::string& stdoutFile = "/dev/null") {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutFile.c_str(),
@@ -64,8 +68,9 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& stdoutFile 
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     return pid;
 }
 
@@ -250,8 +255,10 @@ TEST_P(PrivateSoundServer, APassThroughHandlerCarriesAToneFromOneSinkToTheOther)
     children_.push_back(spawn({"parec", "--device=nerix_in.monitor", "--format=s16le", "--rate=48000",
                                "--channels=2", "--raw", "--latency-msec=20"},
                               warmup));
+    // The tone's player is not under test: the server holds seconds of it, so a player that waits for a
+    // core never leaves the capture a gap of silence.
     children_.push_back(spawn({"pacat", "--playback", "--device=nerix_in", "--format=s16le", "--rate=48000",
-                               "--channels=2", "--raw", "--latency-msec=20", dir_ + "/tone.raw"}));
+                               "--channels=2", "--raw", "--latency-msec=4000", dir_ + "/tone.raw"}));
     const auto flowing = [&] {
         std::error_code ec;
         return fs::file_size(recording, ec) > 0 && fs::file_size(warmup, ec) > 0;
@@ -537,6 +544,14 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
+    // The engine's threads, the private server and its players and recorders must run in real time. A
+    // session is a scheduling group of its own, weighed as one beside the others, its weight shared out over
+    // the cores by the weights of its threads on each. So the test makes a session of its own, as does
+    // each program it starts: at nice 19 beside busy processes of the suite's session, or beside a server
+    // that raised its own priority (root's does) in the test's, each thread would otherwise wait hundreds of
+    // milliseconds for a core, longer than the backends wait for the server. (A process group leader, as a
+    // shell makes a program it starts, keeps its session.)
+    ::setsid();
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -3,12 +3,17 @@
 // timer, and settings blocks put into force through the front panel's real handlers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "frame/NumberFormat.h"
 #include "frontpanel/PresetEditor.h"
 #include "frontpanel/tests/BandPlanRig.h"
+#include "platform/runtime/Hooks.h"
+#include "platform/runtime/RuntimeError.h"
 
 using frontpanel::PresetEdit;
 using paneltest::BandPlanRig;
@@ -325,6 +330,46 @@ TEST_F(BandPlanPanelTest, PressesStoreApplyAndNeverPutAnUnusedBlockIntoForce) {
     EXPECT_EQ(sub(0, 2).ActivePreset, 4);
     EXPECT_EQ(p.optPreset.Selected(), 4);
     EXPECT_EQ(tunedHz(), 7046123);
+}
+
+// Whoever reads the trace knows a click's handlers have returned once their lines are there: a release that
+// comes while the press lets events run is refused inside it and ends first, the press last, after the mode
+// click it made; a sub-band's press ends after all it ran; a handler that fails still ends with its line.
+TEST_F(BandPlanPanelTest, ClickHandlersTraceTheirEndAfterWhatRanInsideThem) {
+    startUp();
+    std::vector<std::string> ends;
+    const runtime::ScopedHooks traced(runtime::Hooks{[&] {
+                                                         if (onPump) onPump();
+                                                     },
+                                                     [&](const std::string& line) {
+                                                         if (line.ends_with(" : End")) ends.push_back(line);
+                                                     },
+                                                     {}});
+    bool released = false;
+    onPump = [&] {
+        if (released) return;
+        released = true;
+        p.optPreset_MouseUp(2, 1, 0, 0, 0);
+    };
+    p.optPreset_MouseDown(2, 1, 0, 0, 0);
+    onPump = {};
+    ASSERT_TRUE(released);
+    ASSERT_GE(ends.size(), 3u);
+    EXPECT_EQ(ends.front(), "optPreset_MouseUp : End");
+    EXPECT_NE(std::find(ends.begin(), ends.end(), "optMode_Click : End"), ends.end());
+    EXPECT_EQ(ends.back(), "optPreset_MouseDown : End");
+    EXPECT_EQ(std::count(ends.begin(), ends.end(), "optPreset_MouseDown : End"), 1);
+
+    // A press on another sub-band runs its click twice; the press's line comes once, after both.
+    ends.clear();
+    p.optSubBand_MouseDown(2, 1, 0, 0, 0);
+    ASSERT_FALSE(ends.empty());
+    EXPECT_EQ(ends.back(), "optSubBand_MouseDown : End");
+    EXPECT_EQ(std::count(ends.begin(), ends.end(), "optSubBand_MouseDown : End"), 1);
+
+    ends.clear();
+    EXPECT_THROW(p.optSubBand_MouseDown(frontpanel::kSubBandButtons, 1, 0, 0, 0), runtime::RuntimeError);
+    EXPECT_EQ(ends, std::vector<std::string>{"optSubBand_MouseDown : End"});
 }
 
 TEST_F(BandPlanPanelTest, TrackingDropsAPresetBeyond500HzAndCapturesWhereItShould) {

@@ -8,7 +8,10 @@
 
 #include <complex>
 #include <limits>
+#include <ostream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "frontpanel/testing/DriverRig.h"
 
@@ -207,33 +210,64 @@ const char* chainName(bool iq) {
     return iq ? "I/Q chain" : "audio chain";
 }
 
-} // namespace
+// One station through one chain, its capture seeded apart from every other's.
+struct ToneCase {
+    bool iq;
+    Station station;
+    uint32_t seed;
+};
 
-// The AGC is off: once settled its gain is constant and leaves the ratio as it is, and it would take
-// seconds of signal to settle. The tone comes out at the detector's scale, 4096 times the angle step.
-TEST(FmReception, TheToneMatchesAnIdealDiscriminatorInBothChains) {
+std::vector<ToneCase> toneCases() {
     const Station stations[] = {
         {3000, kNoiseFree}, {5000, kNoiseFree}, {8000, kNoiseFree}, {3000, 30}, {5000, 30}, {8000, 30},
         {3000, 20},         {5000, 20},         {8000, 20},         {3000, 10}, {5000, 10}, {8000, 10},
     };
-    const double scaleDb = 20 * std::log10(4096.0);
+    std::vector<ToneCase> cases;
     uint32_t seed = 1;
-    for (bool iq : {true, false}) {
-        for (const Station& s : stations) {
-            const Capture c = capture(s, iq, seed++);
-            const ToneReading ideal = readTone(idealDiscriminator(c, iq));
-            FmReceiver receiver(iq);
-            const ToneReading got = readTone(receiver.receive(c));
-            SCOPED_TRACE(testing::Message()
-                         << chainName(iq) << ", ±" << s.deviation << " Hz, CNR " << s.cnrDb << " dB: SINAD "
-                         << got.sinadDb << " dB, ideal " << ideal.sinadDb << " dB; level "
-                         << got.powerDb - ideal.powerDb - scaleDb << " dB");
-            // Noise-free, the ideal reads little but the capture's 16-bit rounding.
-            EXPECT_GE(got.sinadDb, s.cnrDb == kNoiseFree ? 35.0 : ideal.sinadDb - 3.0);
-            EXPECT_NEAR(got.powerDb, ideal.powerDb + scaleDb, 1.0);
-        }
-    }
+    for (bool iq : {true, false})
+        for (const Station& s : stations)
+            cases.push_back({iq, s, seed++});
+    return cases;
 }
+
+void PrintTo(const ToneCase& t, std::ostream* os) {
+    *os << chainName(t.iq) << ", ±" << t.station.deviation << " Hz, CNR " << t.station.cnrDb << " dB";
+}
+
+// Each case is a test of its own: the reference's transforms and a receiver's 64 blocks take a sanitized
+// build seconds of a core, and all of them together more than a run at nice 19 beside other work is given.
+class FmTone : public ::testing::TestWithParam<ToneCase> {};
+
+} // namespace
+
+// The AGC is off: once settled its gain is constant and leaves the ratio as it is, and it would take
+// seconds of signal to settle. The tone comes out at the detector's scale, 4096 times the angle step.
+TEST_P(FmTone, MatchesAnIdealDiscriminator) {
+    const ToneCase& t = GetParam();
+    const Station& s = t.station;
+    const double scaleDb = 20 * std::log10(4096.0);
+    const Capture c = capture(s, t.iq, t.seed);
+    const ToneReading ideal = readTone(idealDiscriminator(c, t.iq));
+    FmReceiver receiver(t.iq);
+    const ToneReading got = readTone(receiver.receive(c));
+    SCOPED_TRACE(testing::Message() << chainName(t.iq) << ", ±" << s.deviation << " Hz, CNR " << s.cnrDb
+                                    << " dB: SINAD " << got.sinadDb << " dB, ideal " << ideal.sinadDb
+                                    << " dB; level " << got.powerDb - ideal.powerDb - scaleDb << " dB");
+    // Noise-free, the ideal reads little but the capture's 16-bit rounding.
+    EXPECT_GE(got.sinadDb, s.cnrDb == kNoiseFree ? 35.0 : ideal.sinadDb - 3.0);
+    EXPECT_NEAR(got.powerDb, ideal.powerDb + scaleDb, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FmReception, FmTone, ::testing::ValuesIn(toneCases()),
+                         [](const ::testing::TestParamInfo<ToneCase>& info) {
+                             const ToneCase& t = info.param;
+                             const std::string noise =
+                                 t.station.cnrDb == kNoiseFree
+                                     ? "NoiseFree"
+                                     : "Cnr" + std::to_string(int(t.station.cnrDb)) + "dB";
+                             return std::string(t.iq ? "IqChain" : "AudioChain") + "_Deviation" +
+                                    std::to_string(int(t.station.deviation)) + "Hz_" + noise;
+                         });
 
 // A carrier at the IF, or off it as a mistuned station is, comes out as a level the audio filter takes
 // away. The AGC is off: it would lift whatever the detector leaves, rounding included, to full scale.

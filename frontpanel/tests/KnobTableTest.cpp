@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "frame/NumberFormat.h"
 #include "frontpanel/tests/PanelRig.h"
+#include "platform/runtime/Hooks.h"
 
 using frontpanel::KnobFrame;
 using paneltest::PanelRig;
@@ -243,6 +246,30 @@ TEST(WheelHook, AnErrorOfTheCaptionOrTheApplyRoutineIsPassedOver) {
     r.wheelStep(+1);
     EXPECT_EQ(nested, 1);
     EXPECT_FLOAT_EQ(r.knob(3).Value, 2.0f);
+}
+
+// Whoever reads the trace knows a notch has been handled once its line is there: each wheel message ends
+// with one, the one passed on inside an apply routine before the routine's own; keys and moves write none.
+TEST(WheelHook, EachWheelMessageEndsWithItsTraceLine) {
+    Filled r;
+    std::vector<std::string> lines;
+    const runtime::ScopedHooks traced(
+        runtime::Hooks{{}, [&](const std::string& line) { lines.push_back(line); }, {}});
+    r.state().ActiveKnob = 3;
+    size_t linesInside = 0;
+    r.knob(3).Apply = [&] {
+        r.wheel(+1);
+        linesInside = lines.size();
+    };
+    r.wheelStep(+1);
+    EXPECT_EQ(linesInside, 1u);
+    EXPECT_EQ(lines, std::vector<std::string>(2, "WheelHookProc : End"));
+    for (const int32_t other : {ui::HookMessage::kKeyDown, ui::HookMessage::kMouseMove}) {
+        ui::HookMessage m;
+        m.message = other;
+        r.core->wheel.deliver(m);
+    }
+    EXPECT_EQ(lines.size(), 2u);
 }
 
 TEST(KnobKeys, LeftAndRightWalkTheKnobsOneToTwenty) {

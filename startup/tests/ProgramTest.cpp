@@ -7,9 +7,12 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 #include <xcb/xcb.h>
 
 #include "frame/CFileVersionInfo.h"
@@ -115,32 +118,52 @@ TEST(CFileVersionInfo, TheProgramCarriesTheProjectVersion) {
     EXPECT_EQ(info.FileType(), "Application");
 }
 
+namespace {
+
+struct TraceSwitchCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool traceOn;
+};
+
+void PrintTo(const TraceSwitchCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.args);
+}
+
+// Each command line is a test of its own: a sanitized program's start and end take tens of seconds of a
+// loaded core at nice 19, and all of them together more than a test is given.
+class TraceSwitch : public Program, public ::testing::WithParamInterface<TraceSwitchCase> {};
+
+} // namespace
+
 // The log is written only beside band plans, so each run starts the main window. With nothing saved the
 // first model's serial messages show during the window's load, after the log was made or not; the
 // session's end then closes the window.
-TEST_F(Program, TraceSwitchIsTheLowerCaseWordAnywhereOnTheCommandLine) {
+TEST_P(TraceSwitch, IsTheLowerCaseWordAnywhereOnTheCommandLine) {
     addBandPlans();
-    const struct {
-        std::vector<std::string> args;
-        bool traceOn;
-    } cases[] = {{{"trace"}, true}, {{"notrace"}, true}, {{"Trace"}, false}, {{"TRACE"}, false}, {{}, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.args));
-        std::filesystem::remove(logPath());
-        std::filesystem::remove(root_.file("dialogs"));
-        std::filesystem::remove(root_.file("config/NerixSDR/NerixSDR.ini"));
-        ChildProcess program = start(c.args);
-        ASSERT_TRUE(waitForDialog("Unable to open Serial Interface COM1"));
-        program.signal(SIGTERM);
-        EXPECT_EQ(exitCode(program.waitFor(kBound)), 0);
-        ASSERT_EQ(std::filesystem::exists(logPath()), c.traceOn);
-        if (!c.traceOn) continue;
-        const auto lines = logLines(logPath());
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.front().rfind("NerixSDR Log File Started at Date=", 0), 0u);
-        EXPECT_NE(std::find(lines.begin(), lines.end(), kPrefix + " :Initialisation Completed"), lines.end());
-    }
+    const TraceSwitchCase& c = GetParam();
+    std::filesystem::remove(root_.file("config/NerixSDR/NerixSDR.ini"));
+    ChildProcess program = start(c.args);
+    ASSERT_TRUE(waitForDialog("Unable to open Serial Interface COM1"));
+    program.signal(SIGTERM);
+    EXPECT_EQ(exitCode(program.waitFor(kBound)), 0);
+    ASSERT_EQ(std::filesystem::exists(logPath()), c.traceOn);
+    if (!c.traceOn) return;
+    const auto lines = logLines(logPath());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("NerixSDR Log File Started at Date=", 0), 0u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), kPrefix + " :Initialisation Completed"), lines.end());
 }
+
+INSTANTIATE_TEST_SUITE_P(Program, TraceSwitch,
+                         ::testing::Values(TraceSwitchCase{"Word", {"trace"}, true},
+                                           TraceSwitchCase{"InsideAWord", {"notrace"}, true},
+                                           TraceSwitchCase{"Capitalised", {"Trace"}, false},
+                                           TraceSwitchCase{"UpperCase", {"TRACE"}, false},
+                                           TraceSwitchCase{"Absent", {}, false}),
+                         [](const ::testing::TestParamInfo<TraceSwitchCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Program, WithoutBandPlansShowsTheCriticalMessageAndEnds) {
     EXPECT_EQ(run({}), 1);
@@ -433,27 +456,35 @@ TEST_F(ProgramOnX, OpensAtTheSavedLayoutAndSavesEveryKeyAtExit) {
         EXPECT_NE(frmMain.find(std::string("\r\n") + key), std::string::npos) << key << "\n" << frmMain;
 }
 
+namespace {
+
+// Each signal is a test of its own, as each command line of the trace switch is.
+class SessionsEnd : public ProgramOnX, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
 // The end of the desktop session closes the main window as its close box does: the shutdown runs, the
 // settings of the run are saved and the program ends by itself (a signal's own action would have ended it
 // at once, leaving the store as it was).
-TEST_F(ProgramOnX, TheSessionsEndClosesTheMainWindowAndSavesTheSettingsOfTheRun) {
+TEST_P(SessionsEnd, ClosesTheMainWindowAndSavesTheSettingsOfTheRun) {
     addBandPlans();
     ScopedEnv display("DISPLAY", display_);
     ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
     ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
-        SCOPED_TRACE(strsignal(signal));
-        root_.write("config/NerixSDR/NerixSDR.ini", "[frmMain]\r\nSDRModelNo=13\r\nDisplayMode=2\r\n");
-        std::filesystem::remove(logPath());
-        ChildProcess program = start({"trace"});
-        ASSERT_TRUE(waitForLogLine("frmMain:frmMain:Form_Load:End"));
-        program.signal(signal);
-        EXPECT_EQ(exitCode(program.waitFor(kBound)), 0);
+    root_.write("config/NerixSDR/NerixSDR.ini", "[frmMain]\r\nSDRModelNo=13\r\nDisplayMode=2\r\n");
+    ChildProcess program = start({"trace"});
+    ASSERT_TRUE(waitForLogLine("frmMain:frmMain:Form_Load:End"));
+    program.signal(GetParam());
+    EXPECT_EQ(exitCode(program.waitFor(kBound)), 0);
 
-        const std::string ini = settingsText();
-        for (const char* key : {"\r\nDisplayMode=2", "\r\nPerfStatsOn=", "\r\nAutoDDSRefresh=False",
-                                "[RXModel.Soft Rock 40-7.055MHz]", "\r\nTunedFrequency=70310000"})
-            EXPECT_NE(ini.find(key), std::string::npos) << key << "\n" << ini;
-    }
+    const std::string ini = settingsText();
+    for (const char* key : {"\r\nDisplayMode=2", "\r\nPerfStatsOn=", "\r\nAutoDDSRefresh=False",
+                            "[RXModel.Soft Rock 40-7.055MHz]", "\r\nTunedFrequency=70310000"})
+        EXPECT_NE(ini.find(key), std::string::npos) << key << "\n" << ini;
     EXPECT_TRUE(dialogText().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(ProgramOnX, SessionsEnd, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });

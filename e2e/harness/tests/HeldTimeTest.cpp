@@ -53,13 +53,18 @@ TEST(HeldTime, ABlockedProcessIsHeldAllAlong) {
 }
 
 TEST(HeldTime, AProcessThatWaitsForACoreIsNotHeld) {
-    // On one core, a process at the lowest priority beside one at the normal priority gets about one
-    // part in seventy of it.
+    // On one core, a process under the idle policy beside two at the test's own priority gets about one
+    // part in eleven of it at the most, at nice 19: the idle policy weighs a fifth of the lowest nice, so
+    // the starving holds whatever nice the suite runs at.
     const std::string core = std::to_string(allowedCore());
     const std::string spin = "while :; do :; done";
     ChildProcess busier("taskset", {"taskset", "-c", core, "sh", "-c", spin});
-    ChildProcess starved("taskset", {"taskset", "-c", core, "nice", "-n", "19", "sh", "-c", spin});
-    // taskset and nice hand the process on to the shell, under the same pid.
+    ChildProcess busiest("taskset", {"taskset", "-c", core, "sh", "-c", spin});
+    ChildProcess starved("taskset", {"taskset", "-c", core, "sh", "-c", spin});
+    // taskset hands the process on to the shell under the same pid, which keeps the policy; lowering it
+    // needs no privilege.
+    const sched_param idle{};
+    ASSERT_EQ(::sched_setscheduler(starved.pid(), SCHED_IDLE, &idle), 0);
     std::this_thread::sleep_for(200ms);
     const auto t = watch(starved.pid());
     EXPECT_GE(t.wall, kWatched);

@@ -41,9 +41,11 @@ protected:
     fs::path folder_;
 };
 
-// The stall bound is far above a step's time, so a loaded machine only lengthens the runs.
+// The stall bound is far above a step's time. The cases that end run for five seconds of the wall clock,
+// so a loaded machine, or the suite's nice, lengthens them by no more than a step's lag, far within the
+// ceiling.
 constexpr auto kTestStall = 3s;
-constexpr auto kTestCeiling = 8s;
+constexpr auto kTestCeiling = 12s;
 
 TEST_P(ProgressWait, WaitsWhileTheProcessWorksAndGivesUpWhenItStallsOrNeverEnds) {
     const Case& c = GetParam();
@@ -64,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, ProgressWait,
     ::testing::Values(
         // Quiet for longer than the stall bound in all, but each line comes well within it.
-        Case{"TraceGrows", "for i in 1 2 3 4 5 6 7 8; do echo line >> \"$1\"; sleep 0.5; done", true, ""},
+        Case{"TraceGrows",
+             "end=$((SECONDS + 5)); while ((SECONDS < end)); do echo line >> \"$1\"; sleep 0.5; done", true,
+             ""},
         // No line at all, but busy on a core for longer than the stall bound.
         Case{"Busy", "end=$((SECONDS + 5)); while ((SECONDS < end)); do :; done", true, ""},
         // Waiting, while a process of its own works, as a sanitizer's leak check does at exit.
