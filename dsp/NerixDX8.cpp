@@ -269,7 +269,7 @@ void NerixDX8::watchDevices() {
     if (!InAction_) return;
     const int64_t now = system_.nowMicroseconds();
     if (lost_) {
-        giveMissedBlocks(false);
+        giveMissedBlocks(false, now);
         if (now - lastAttempt_ >= kRetryMicroseconds) reopenDevices();
         return;
     }
@@ -332,15 +332,22 @@ void NerixDX8::openGap() {
     missedGiven_ = 0;
 }
 
-void NerixDX8::giveMissedBlocks(bool closing) {
+void NerixDX8::giveMissedBlocks(bool closing, int64_t until) {
     if (!gapOpen_ || FSampling_ <= 0 || SamplesPerEvent_ <= 0) return;
-    const int64_t elapsed = std::max<int64_t>(system_.nowMicroseconds() - lastBlockAt_, 0);
+    const int64_t elapsed = std::max<int64_t>(until - lastBlockAt_, 0);
     const int64_t scaled = elapsed * FSampling_;
     const int64_t perBlock = int64_t{SamplesPerEvent_} * 1'000'000;
     // The block that ends the gap is delivered itself, so the count stops one short of the time gone; until
-    // then only the blocks wholly gone are given, so no more are given than the end finds.
-    const int64_t blocks = (closing ? scaled + perBlock / 2 : scaled) / perBlock - 1;
-    if (closing) gapOpen_ = false;
+    // then only the blocks wholly gone are given, so no more are given than the end finds. The end rounds
+    // with what the whole blocks of earlier gaps gave over their time or fell short of it, so that over many
+    // gaps the recording keeps its time within half a block.
+    int64_t blocks = scaled / perBlock - 1;
+    if (closing) {
+        const int64_t missed = scaled - perBlock + gapCarry_;
+        blocks = std::max(std::max<int64_t>(missed + perBlock / 2, 0) / perBlock, missedGiven_);
+        gapCarry_ = std::clamp(missed - blocks * perBlock, -perBlock / 2, perBlock / 2);
+        gapOpen_ = false;
+    }
     const int64_t give = blocks - missedGiven_;
     if (give <= 0) return;
     missedGiven_ = blocks;
@@ -393,8 +400,9 @@ void NerixDX8::waitStopped(sound::SoundBuffer* buffer, int64_t start) {
 
 int32_t NerixDX8::StopSound() {
     // Off ends the gap: nothing is kept while the receiver is off.
-    giveMissedBlocks(false);
+    giveMissedBlocks(false, system_.nowMicroseconds());
     gapOpen_ = false;
+    gapCarry_ = 0;
     if (lost_) {
         lost_ = false;
         InAction_ = false;
@@ -526,14 +534,17 @@ bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::s
         Capture(Channel1, Channel2);
         reopened_ = false;
         untoldLoss_.clear();
-        giveMissedBlocks(true);
+        // Gaps are measured between the ends of blocks at their stream's pace, not when they came.
+        const int64_t now = system_.nowMicroseconds();
+        const int64_t ended = captureBuffer_->endedMicroseconds();
+        giveMissedBlocks(true, ended != 0 ? ended : now);
         // Blocks the capture let go before this one (no room, or lost on the way) go by as well: their time
         // is given as silence, in its place.
         const int64_t dropped = captureBuffer_->lostBeforeTaken();
         if (dropped > captureDropsSeen_ && listener_)
             listener_->missedBlocks(runtime::checkedNarrow<int32_t>(dropped - captureDropsSeen_));
         captureDropsSeen_ = dropped;
-        lastBlockAt_ = system_.nowMicroseconds();
+        lastBlockAt_ = ended != 0 ? ended : now;
         // While playback waits to start, a block that came late (it waited behind a stall) is shown and
         // recorded but not played, and the start waits for blocks that come on time: playback started on a
         // late block would keep its lateness in the delay for good.
@@ -544,7 +555,7 @@ bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::s
         const int64_t outerDueAt = blockDueAt_;
         outputHeld_ = held;
         inCapture_ = true;
-        blockDueAt_ = lastBlockAt_ - late;
+        blockDueAt_ = now - late;
         if (listener_) listener_->DataReady(Channel1, Channel2, SamplesPerEvent_);
         const bool played = !outputHeld_;
         outputHeld_ = outerHeld;

@@ -145,7 +145,7 @@ private:
     void tellLoss(std::string reason);
     void reopenDevices();
     void openGap();
-    void giveMissedBlocks(bool closing);
+    void giveMissedBlocks(bool closing, int64_t until);
     int64_t lateLimitMicroseconds() const;
     int32_t CreateDevices();
     void CreateNotifications();
@@ -206,6 +206,7 @@ private:
     bool gapOpen_ = false;
     int64_t lastBlockAt_ = 0; // microseconds
     int64_t missedGiven_ = 0;
+    int64_t gapCarry_ = 0; // what the gaps' whole blocks fell short of their time, in sample-microseconds
     int64_t captureDropsSeen_ = 0;
     bool outputHeld_ = false; // the block being handled is not played
     bool everyBlock_ = false;

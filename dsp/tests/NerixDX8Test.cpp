@@ -763,6 +763,37 @@ TEST_F(SoundEngineTest, ARecordingIsGivenASilentBlockForEveryBlockTheLostDevices
     EXPECT_EQ(handlers.missed, atOff);
 }
 
+// Each gap is given as whole blocks of silence for a time that is not whole blocks. Losses a fixed time
+// apart fall at the same place in a block, so rounding each gap alone takes the recording further from its
+// time at every loss; what one gap's blocks gave over or short of its time is carried into the next. A
+// server that ends may hand over the rest of the block in progress at once: that block comes early, and the
+// gap runs from where it ends at the stream's pace.
+TEST_F(SoundEngineTest, ARecordingOverManyLossesKeepsItsTimeWithinHalfABlock) {
+    for (const bool handsOver : {false, true}) {
+        SCOPED_TRACE(handsOver ? "the server hands over the block in progress" : "nothing handed over");
+        handlers.readyTicks.clear();
+        handlers.missed = 0;
+        handlers.recording = true;
+        startRunning();
+        for (int loss = 1; loss <= 4; ++loss) {
+            SCOPED_TRACE(loss);
+            auto& ready = handlers.readyTicks;
+            sim.advance(kSecond / 2 - 1000);
+            if (handsOver) sim.advance(ready.back() + kBlock + kBlock / 4 - sim.ticks());
+            sim.loseServer("Connection terminated", handsOver ? kBlock * 3 / 4 : 0);
+            sim.advance(kSecond);
+            sim.restoreServer();
+            sim.advance(NerixDX8::kRetryMicroseconds * kSecond / 1'000'000 + 10 * kBlock);
+            ASSERT_FALSE(engine->DeviceLost());
+            const auto held = static_cast<double>(ready.size() + static_cast<size_t>(handlers.missed));
+            const double time = static_cast<double>(ready.back() - ready.front()) / kBlock + 1;
+            EXPECT_NEAR(held, time, 0.5)
+                << "blocks held against the blocks of time from the first to the last";
+        }
+        engine.reset();
+    }
+}
+
 // After a loss the user was told of, Off and On look for the devices as the retries do: nothing more is
 // told, the receiver stays on while they are missing, and it is heard again once they are back.
 TEST_F(SoundEngineTest, OnAfterALossThatWasToldLooksForTheDevicesQuietlyAndStaysOn) {

@@ -61,6 +61,7 @@ void LoopingBuffer::SetNotificationPositions(std::span<const NotifyPosition> pos
     ring_ = std::make_unique<BlockRing>(capacity, blockSamples_);
     silence_.assign(static_cast<size_t>(blockSamples_), 0);
     dueAt_.assign(static_cast<size_t>(capacity), 0);
+    paceEnd_.assign(static_cast<size_t>(capacity), 0);
     lostBefore_.assign(static_cast<size_t>(capacity), 0);
     endDue_ = std::make_unique<std::atomic<int64_t>[]>(static_cast<size_t>(capacity));
     endDueSize_ = capacity;
@@ -357,7 +358,9 @@ void LoopingBuffer::stampEnd() noexcept {
     lastLateness_ = lateness;
     // Slots go round in the same order on both sides: this block is the one the UI side takes as its
     // committed_-th.
-    dueAt_[static_cast<size_t>(committed_ % ring_->capacity())] = earliest_ + blockEndMicroseconds(ended_);
+    const auto slot = static_cast<size_t>(committed_ % ring_->capacity());
+    dueAt_[slot] = earliest_ + blockEndMicroseconds(ended_);
+    paceEnd_[slot] = usual_ + blockEndMicroseconds(ended_);
 }
 
 int32_t LoopingBuffer::devicePlay(int16_t* out, int32_t count, bool waitForBlocks) noexcept {
@@ -480,6 +483,7 @@ std::optional<int32_t> LoopingBuffer::takeNotification() {
         const int64_t due = dueAt_[slot];
         lostTaken_ += lostBefore_[slot];
         late_ = hub_.clocked() ? std::max<int64_t>(hub_.now() - due, 0) : 0;
+        takenEnd_ = hub_.clocked() ? paceEnd_[slot] : 0;
         std::copy_n(block, blockSamples_, memory_.begin() + static_cast<ptrdiff_t>(cursor_) * blockSamples_);
         ring_->endRead();
     } else {

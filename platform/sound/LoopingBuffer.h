@@ -62,6 +62,7 @@ public:
     void SetVolume(int32_t volume) override;
     int64_t lostBlocks() const noexcept override { return droppedBlocks() + underrunBlocks(); }
     int64_t lateMicroseconds() const noexcept override { return late_; }
+    int64_t endedMicroseconds() const noexcept override { return takenEnd_; }
     int64_t lostBeforeTaken() const noexcept override { return lostTaken_; }
     void WriteAhead(std::span<const int16_t> block, int64_t lateMicroseconds) override;
     void setAheadBlocks(int32_t blocks) override;
@@ -187,6 +188,7 @@ private:
     int64_t committed_ = 0;
     // Capture: when each block in the ring would have ended had it come on time, by ring slot.
     std::vector<int64_t> dueAt_;
+    std::vector<int64_t> paceEnd_; // and when it ended at the usual pace
     // Playback: when each block ended is to be told, by the count of blocks played; written before that
     // count moves on.
     std::unique_ptr<std::atomic<int64_t>[]> endDue_;
@@ -196,6 +198,7 @@ private:
     int64_t taken_ = 0;       // UI side: blocks taken from the ring
     int64_t lostTaken_ = 0;   // UI side: blocks lost before them
     int64_t late_ = 0;        // UI side: how late the block taken last is
+    int64_t takenEnd_ = 0;    // UI side: when it ended at the usual pace
     // A stream's stop may return while its thread still finishes a callback; the buffer does not
     // touch its rings again until that callback has left.
     std::atomic<bool> enabled_{false};

@@ -100,6 +100,10 @@ public:
     // it come through on time (it waited on a server whose client did not run, or behind a stalled UI
     // thread).
     virtual int64_t lateMicroseconds() const noexcept { return 0; }
+    // Capture: when the block read last ended at its stream's usual pace, in the system's microseconds; 0
+    // when the buffer keeps no clock. A server that ends hands over what it had at once, so the last block
+    // before a loss comes early, and the time lost runs from here.
+    virtual int64_t endedMicroseconds() const noexcept { return 0; }
     // Playback: a block that a coming notification will write, handed over as soon as it is made, so that
     // the device has it although the UI thread comes late to that notification. Once started, the buffer
     // plays what it holds once, from its position, then the blocks handed ahead in turn; a notification's

@@ -90,20 +90,31 @@ struct SimulatedSoundSystem::Stream final : DeviceStream {
             }
             const auto n = static_cast<int32_t>(std::min<int64_t>(due, framesPerBlock));
             if (dir == Direction::Capture) {
-                for (int32_t f = 0; f < n; ++f) {
-                    for (int32_t c = 0; c < ch; ++c) {
-                        scratch[static_cast<size_t>(f * ch + c)] =
-                            sys.captureSource ? sys.captureSource(sys.captureFrame_, c) : int16_t{0};
-                    }
-                    ++sys.captureFrame_;
-                }
-                buffer->deviceCapture(scratch.data(), n);
+                capture(n);
             } else {
                 buffer->devicePlay(scratch.data(), n);
                 sys.played.insert(sys.played.end(), scratch.begin(), scratch.begin() + n * ch);
             }
             framesDone += n;
             due -= n;
+        }
+    }
+    void capture(int32_t n) {
+        const int32_t ch = buffer->channels();
+        for (int32_t f = 0; f < n; ++f) {
+            for (int32_t c = 0; c < ch; ++c) {
+                scratch[static_cast<size_t>(f * ch + c)] =
+                    sys.captureSource ? sys.captureSource(sys.captureFrame_, c) : int16_t{0};
+            }
+            ++sys.captureFrame_;
+        }
+        buffer->deviceCapture(scratch.data(), n);
+    }
+    void handOver(int64_t frames) {
+        for (int64_t n = 0; frames > 0; frames -= n) {
+            n = std::min<int64_t>(frames, framesPerBlock);
+            capture(static_cast<int32_t>(n));
+            framesDone += n;
         }
     }
 
@@ -193,10 +204,11 @@ std::vector<DeviceEntry> SimulatedSoundSystem::CaptureDevices() {
     return serverGone_ ? std::vector<DeviceEntry>() : entries(captureNames, "in");
 }
 
-void SimulatedSoundSystem::loseServer(const std::string& reason) {
+void SimulatedSoundSystem::loseServer(const std::string& reason, int32_t handedOverFrames) {
     serverGone_ = true;
     for (auto* s : streams_) {
         if (!s->running) continue;
+        if (s->dir == Direction::Capture) s->handOver(handedOverFrames);
         s->running = false;
         s->failed = true;
         s->reason = reason;

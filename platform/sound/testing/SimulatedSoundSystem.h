@@ -59,8 +59,9 @@ public:
     std::string startFailure = kNoAnswerReason;
 
     // The sound server goes away: running devices fail with the reason (their streams rest, as a real
-    // backend's threads must), the device lists read empty and no stream opens until it comes back.
-    void loseServer(const std::string& reason);
+    // backend's threads must), the device lists read empty and no stream opens until it comes back. As it
+    // ends, a server may hand over at once what its source had made ahead: so many more captured frames.
+    void loseServer(const std::string& reason, int32_t handedOverFrames = 0);
     void restoreServer() { serverGone_ = false; }
     // Times the device lists were read again, as the engine does before it opens lost devices anew.
     int32_t deviceRefreshes = 0;
