@@ -193,8 +193,10 @@ void LoopingBuffer::WriteAhead(std::span<const int16_t> block, int64_t lateMicro
             return;
         }
         if (late) {
-            // The window of on-time blocks starts again after the stall.
-            stallWindows_ = 2;
+            // The window of on-time blocks starts again after the stall. Only a stall longer than the
+            // cushion can have cost blocks: after a shorter one a window that held less than before is the
+            // device's bursts falling otherwise, and silence put in for it would be heard as a gap.
+            if (lateMicroseconds >= blockEndMicroseconds(depth() - 1)) stallWindows_ = 2;
             windowBlocks_ = 0;
             windowPeak_ = 0;
         } else {

@@ -411,6 +411,28 @@ TEST_F(AheadTest, AfterAStallBeyondTheCushionTheDepthComesBackWithinTwoSeconds) 
     }
 }
 
+// A stall the cushion covers costs nothing: when each block is then made just after the device took one,
+// where before it came just ahead of it, the buffer holds one less at its fullest, and silence put in for
+// that is a gap heard.
+TEST_F(AheadTest, AfterAStallWithinTheCushionNoSilenceIsPutIn) {
+    start();
+    handFirstThree();
+    steadyInPairs(30);
+    const int within = delay() - 2;
+    start();
+    handFirstThree();
+    for (int i = 0; i < 60; ++i) {
+        hand(next++);
+        play();
+    }
+    play(within);
+    for (int i = within; i > 0; --i)
+        hand(next++, i - 1);
+    steady(60);
+    EXPECT_EQ(buffer->underrunBlocks(), 0);
+    EXPECT_EQ(buffer->aheadFilled(), 0);
+}
+
 // A file being played is not live: every block handed ahead is kept, however late, and the device waits for
 // one that has not come.
 TEST_F(AheadTest, NotLiveEveryBlockIsHeardHoweverLate) {
