@@ -104,13 +104,15 @@ TEST_F(Display, ThePhaseViewDrawsTheStationAtEveryPointItTaps) {
 
 // With the frame-rate knob at one, the spectrum draws a frame at each block's turn: 23.4 a second at
 // 48 kHz. Pictured from the X server as fast as it gives pictures, the trace area changes at least two
-// thirds as often; merged block ends would halve it.
+// thirds as often; merged block ends would halve it. The X server and the pictures' taker run at a desktop's
+// nice, whatever the suite's.
 TEST_F(Display, TheSpectrumDrawsAFrameAtEachBlocksTurn) {
     constexpr double kBlocksPerSecond = 48000.0 / 2048;
     std::unique_ptr<ToneSource> station;
     auto program = startOnTheStation(station);
     ASSERT_TRUE(main_);
     const ui::PixelRect r = spectrumPlace();
+    const ScopedNice desktop({servers_->x().pid()}, 0);
     const Screen::ChangeRate rate = screen().changeRate(*main_, r.X, r.Y, r.Width, r.Height, 10s);
     EXPECT_GE(rate.changesPerSecond, kBlocksPerSecond * 2 / 3)
         << "frames a second, from " << rate.picturesPerSecond << " pictures a second";

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -207,6 +208,21 @@ std::vector<ThreadNice> threadNices(pid_t pid) {
         threads.push_back(t);
     }
     return threads;
+}
+
+ScopedNice::ScopedNice(const std::vector<pid_t>& processes, int nice) {
+    before_.push_back({static_cast<pid_t>(::gettid()), {}, ::getpriority(PRIO_PROCESS, 0)});
+    for (const pid_t pid : processes)
+        for (const ThreadNice& t : threadNices(pid))
+            before_.push_back(t);
+    // On Linux a task id names one thread.
+    for (const ThreadNice& t : before_)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(t.id), nice);
+}
+
+ScopedNice::~ScopedNice() {
+    for (const ThreadNice& t : before_)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(t.id), t.nice);
 }
 
 long long contextSwitches(pid_t pid) {

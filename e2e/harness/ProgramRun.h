@@ -220,6 +220,21 @@ struct ThreadNice {
 };
 // Every thread of the process; empty once it is gone.
 std::vector<ThreadNice> threadNices(pid_t pid);
+
+// While it lives, the calling thread and every thread of the given processes run at a nice, where the system
+// allows it; each goes back to its own after. A test that measures through other processes (the pictures an X
+// server gives) arranges their priority so: at the suite's nice 19 beside busy work they come too seldom to
+// count by.
+class ScopedNice {
+public:
+    ScopedNice(const std::vector<pid_t>& processes, int nice);
+    ~ScopedNice();
+    ScopedNice(const ScopedNice&) = delete;
+    ScopedNice& operator=(const ScopedNice&) = delete;
+
+private:
+    std::vector<ThreadNice> before_;
+};
 // The context switches of the process's threads so far, each a wake-up or the preemption of one (a thread
 // that ended takes its own with it); -1 once it is gone.
 long long contextSwitches(pid_t pid);
