@@ -536,15 +536,16 @@ bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::s
         untoldLoss_.clear();
         // Gaps are measured between the ends of blocks at their stream's pace, not when they came.
         const int64_t now = system_.nowMicroseconds();
-        const int64_t ended = captureBuffer_->endedMicroseconds();
-        giveMissedBlocks(true, ended != 0 ? ended : now);
+        const int64_t paced = captureBuffer_->endedMicroseconds();
+        const int64_t ended = paced != 0 ? paced : now;
+        giveMissedBlocks(true, ended);
         // Blocks the capture let go before this one (no room, or lost on the way) go by as well: their time
         // is given as silence, in its place.
         const int64_t dropped = captureBuffer_->lostBeforeTaken();
         if (dropped > captureDropsSeen_ && listener_)
             listener_->missedBlocks(runtime::checkedNarrow<int32_t>(dropped - captureDropsSeen_));
         captureDropsSeen_ = dropped;
-        lastBlockAt_ = ended != 0 ? ended : now;
+        lastBlockAt_ = ended;
         // While playback waits to start, a block that came late (it waited behind a stall) is shown and
         // recorded but not played, and the start waits for blocks that come on time: playback started on a
         // late block would keep its lateness in the delay for good.
