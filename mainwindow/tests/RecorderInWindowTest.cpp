@@ -264,10 +264,10 @@ Silence longestSilence(const std::vector<int16_t>& v) {
 
 // The program stops while recording: its UI thread alone, the sound card capturing on into a ring that keeps
 // only its first blocks, or the whole program with the server keeping what it captured, or only what its
-// queue holds (a stop of 30 s or a minute beside a server that keeps 21.8 s). The recording keeps its time
-// (what the stall took comes as silence, what the server kept as blocks, and what it let go as silence after
-// them): the file holds Record to Stop to within a block, and the user is told of no disk that could not
-// keep up.
+// queue holds (a stop of 10 s, 30 s or a minute beside a server that keeps 21.8 s and hands it over at once).
+// The recording keeps its time (what the stall took comes as silence, what the server kept as blocks, and
+// what it let go as silence after them): the file holds Record to Stop to within a block, and the user is
+// told of no disk that could not keep up.
 struct Stall {
     const char* name;
     bool wholeProgram;
@@ -308,7 +308,7 @@ TEST_P(RecorderOverAStall, ARecordingOverAStallKeepsItsTimeAndTellsOfNoDisk) {
     const Silence silence = longestSilence(saved.samples);
     if (!stall.wholeProgram) {
         EXPECT_NEAR(double(silence.length), double(stall.frames), 20.0 * kBlock);
-    } else if (stall.serverHolds < 0) {
+    } else if (stall.serverHolds < 0 || stall.frames <= stall.serverHolds) {
         EXPECT_LT(silence.length, size_t(kBlock));
     } else {
         EXPECT_NEAR(double(silence.length), double(stall.frames - stall.serverHolds), 2.0 * kBlock);
@@ -324,6 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
     Stalls, RecorderOverAStall,
     ::testing::Values(Stall{"TheUiThreadStalledTenSeconds", false, 10 * 48000},
                       Stall{"TheProgramStoppedTenSeconds", true, 10 * 48000},
+                      Stall{"TheProgramStoppedTenSecondsBesideAServerQueue", true, 10 * 48000, kServerQueue},
                       Stall{"TheProgramStoppedThirtySeconds", true, 30 * 48000, kServerQueue},
                       Stall{"TheProgramStoppedAMinute", true, 60 * 48000, kServerQueue}),
     [](const ::testing::TestParamInfo<Stall>& info) { return std::string(info.param.name); });

@@ -30,12 +30,9 @@ std::unique_ptr<SoundBuffer> ServerCaptureDevice::CreateCaptureBuffer(const Buff
     return std::make_unique<LoopingBuffer>(Direction::Capture, desc, hub_, makeStream_());
 }
 
-// Two rounds take a block of each direction and find whether more wait; a backlog goes on after the event
-// loop's next turn.
 HostSoundSystem::HostSoundSystem()
     : waker_([this] {
-          constexpr int32_t kRoundsPerPass = 2;
-          if (hub_.deliver(kRoundsPerPass)) waker_.wake();
+          if (hub_.deliver(NotificationHub::kRoundsPerPass)) waker_.wake();
       }),
       hub_(&waker_, &steadyMicroseconds) {}
 

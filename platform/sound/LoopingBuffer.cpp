@@ -56,8 +56,15 @@ void LoopingBuffer::SetNotificationPositions(std::span<const NotifyPosition> pos
     for (const auto& p : positions)
         events_.push_back(p.eventId);
     blockSamples_ = blockBytes / 2;
-    // Playback's ring holds the buffer's own blocks and as many handed ahead as a capture ring holds.
-    const int32_t capacity = direction_ == Direction::Capture ? ringBlocks_ : count + ringBlocks_;
+    ring_.reset();
+    // Opened first, so that a device that keeps what the program did not take has told how much.
+    stream_->open(*this, framesPerBlock());
+    opened_ = true;
+    // Playback's ring holds the buffer's own blocks and as many handed ahead as a capture ring holds. A
+    // capture ring holds all the device keeps as well: after a stop of the program a server hands its whole
+    // queue over at once, and a block with no room would be lost although it came.
+    const int32_t hold = std::clamp(deviceHold_.load(std::memory_order_relaxed), 0, kMostRingBlocks);
+    const int32_t capacity = direction_ == Direction::Capture ? ringBlocks_ + hold : count + ringBlocks_;
     ring_ = std::make_unique<BlockRing>(capacity, blockSamples_);
     silence_.assign(static_cast<size_t>(blockSamples_), 0);
     dueAt_.assign(static_cast<size_t>(capacity), 0);
@@ -66,8 +73,6 @@ void LoopingBuffer::SetNotificationPositions(std::span<const NotifyPosition> pos
     endDue_ = std::make_unique<std::atomic<int64_t>[]>(static_cast<size_t>(capacity));
     endDueSize_ = capacity;
     cursor_ = 0;
-    stream_->open(*this, framesPerBlock());
-    opened_ = true;
 }
 
 void LoopingBuffer::Start(int32_t) {

@@ -46,6 +46,8 @@ public:
     // Capture rings hold this many blocks by default: deeper than the engine's buffers, so the UI
     // thread may stall for about two thirds of a second at 2048 frames and 48 kHz without a loss.
     static constexpr int32_t kDefaultRingBlocks = 16;
+    // A capture ring takes what its device keeps (setDeviceHold) beside them, up to this many blocks.
+    static constexpr int32_t kMostRingBlocks = 4096;
 
     LoopingBuffer(Direction direction, const BufferDesc& desc, NotificationHub& hub,
                   std::unique_ptr<DeviceStream> stream, int32_t ringBlocks = kDefaultRingBlocks);
@@ -94,7 +96,7 @@ public:
     void setDeviceHeld(int32_t blocks) noexcept { deviceHeld_.store(blocks, std::memory_order_relaxed); }
     // Capture, by a device that keeps what it captured while this program did not take it, up to so many
     // blocks, and lets go of what comes after (a sound server's queue): after a stop of the program, the
-    // blocks it let go count as lost after the ones it kept.
+    // blocks it let go count as lost after the ones it kept. Told when the stream opens, it sizes the ring.
     void setDeviceHold(int32_t blocks) noexcept { deviceHold_.store(blocks, std::memory_order_relaxed); }
 
     // UI side: moves one block between ring and buffer and returns the event of the block that ended.

@@ -25,6 +25,10 @@ public:
     // The monotonic clock of the backend, in microseconds; safe from any thread, no allocation.
     using Clock = std::function<int64_t()>;
 
+    // What a real backend's UI thread delivers a pass: two rounds take a block of each direction and find
+    // whether more wait; a backlog goes on after the event loop's next turn.
+    static constexpr int32_t kRoundsPerPass = 2;
+
     explicit NotificationHub(Waker* waker = nullptr, Clock clock = {})
         : waker_(waker), clock_(std::move(clock)) {}
     NotificationHub(const NotificationHub&) = delete;

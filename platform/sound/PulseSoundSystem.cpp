@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <pulse/pulseaudio.h>
 #include <string>
 #include <utility>
@@ -47,6 +48,7 @@ public:
         blockBytes_ = static_cast<uint32_t>(static_cast<size_t>(framesPerBlock) * frameBytes_);
         LoopLock lock(connection_->loop());
         connect();
+        if (direction_ == Direction::Capture) tellHold();
         release();
     }
 
@@ -78,15 +80,7 @@ public:
             return;
         }
         if (capture) {
-            // The server keeps what this program does not take, up to its queue (about 21.8 s), and what is
-            // on its way to the program, a few blocks. Said a little long, what it let go is counted in its
-            // place but for those blocks, which are counted once blocks come on time again; said short, a
-            // stop would be counted too long.
-            constexpr uint32_t kOnTheWayBlocks = 8;
-            if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
-                granted && blockBytes_ > 0)
-                buffer_->setDeviceHold(
-                    static_cast<int32_t>(granted->maxlength / blockBytes_ + kOnTheWayBlocks));
+            tellHold();
             return;
         }
         // The queue is filled before the stream runs, and the blocks that fill it are not yet played.
@@ -188,6 +182,18 @@ private:
         const std::string reason = connected == 0 && !answered ? kNoAnswerReason : connection_->reason();
         release();
         runtime::raise(err::kNoDriver, kSource, reason);
+    }
+
+    // Under the lock, on a connected record stream. The server keeps what this program does not take, up to
+    // its queue (about 21.8 s), and what is on its way to the program, a few blocks; after a stop of the
+    // program it hands all of it over at once. Said a little long, what it let go is counted in its place
+    // but for those blocks, which are counted once blocks come on time again; said short, a stop would be
+    // counted too long, and the ring would lack room for what came.
+    void tellHold() noexcept {
+        constexpr uint32_t kOnTheWayBlocks = 8;
+        if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_); granted && blockBytes_ > 0)
+            buffer_->setDeviceHold(static_cast<int32_t>(
+                std::min<uint32_t>(granted->maxlength / blockBytes_ + kOnTheWayBlocks, INT32_MAX)));
     }
 
     // The server's own request size (a quarter of the queue) is kept: a whole block would leave the sink

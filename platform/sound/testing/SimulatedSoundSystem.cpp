@@ -24,6 +24,11 @@ struct SimulatedSoundSystem::Stream final : DeviceStream {
         buffer = &b;
         framesPerBlock = frames;
         scratch.assign(static_cast<size_t>(frames) * static_cast<size_t>(b.channels()), 0);
+        tellHold();
+    }
+    void tellHold() {
+        if (dir == Direction::Capture && sys.serverHoldsFrames >= 0)
+            buffer->setDeviceHold(static_cast<int32_t>(sys.serverHoldsFrames / framesPerBlock));
     }
     void close() noexcept override {}
     void start() override {
@@ -35,8 +40,7 @@ struct SimulatedSoundSystem::Stream final : DeviceStream {
             return;
         }
         running = true;
-        if (dir == Direction::Capture && sys.serverHoldsFrames >= 0)
-            buffer->setDeviceHold(static_cast<int32_t>(sys.serverHoldsFrames / framesPerBlock));
+        tellHold();
         startTick = sys.now_;
         framesDone = 0;
         sys.streamStarted(*this);
@@ -75,16 +79,21 @@ struct SimulatedSoundSystem::Stream final : DeviceStream {
     }
     void run(int64_t tick) {
         if (dir == Direction::Capture) holdWhatTheServerKeeps(tick);
-        int64_t due = framesDueAt(tick) - framesDone;
-        // A capture that fell behind (the program was stopped) is handed over a period at a time, each as
-        // the UI thread gets to it, as a server's socket drains; playback asks for all it played at once.
-        if (dir == Direction::Capture) due = std::min<int64_t>(due, framesPerPeriod());
+        // A capture that fell behind (the program was stopped) is handed over at once by a server that keeps
+        // a queue of its own, as its socket drains into the client; one said to keep all of it hands it over
+        // a period at a time, each as the UI thread gets to it. Playback asks for all it played at once.
+        const auto capped = [&](int64_t frames) {
+            return dir == Direction::Capture && sys.serverHoldsFrames < 0
+                       ? std::min<int64_t>(frames, framesPerPeriod())
+                       : frames;
+        };
+        int64_t due = capped(framesDueAt(tick) - framesDone);
         const int32_t ch = buffer->channels();
         while (due > 0) {
             if (framesDone == gapAt) {
                 framesDone += gapFrames;
                 sys.captureFrame_ += gapFrames;
-                due = std::min<int64_t>(framesDueAt(tick) - framesDone, framesPerPeriod());
+                due = capped(framesDueAt(tick) - framesDone);
                 gapAt = -1;
                 continue;
             }
@@ -292,7 +301,8 @@ void SimulatedSoundSystem::advance(int64_t ticks) {
         for (size_t i = 0; i < streams_.size(); ++i)
             if (streams_[i]->running) streams_[i]->run(now_);
         if (!uiStalled) {
-            hub_.deliver();
+            // As a real backend's pass: a backlog leaves the event loop its turns (the test's) between.
+            hub_.deliver(NotificationHub::kRoundsPerPass);
             fireTimers();
         }
     }

@@ -46,12 +46,14 @@ public:
     // While set, notifications wait in the rings until deliver() (the UI thread is busy).
     bool uiStalled = false;
     // The whole program stops (as SIGSTOP stops it): neither its device threads nor its UI thread run, while
-    // the server's clock goes on. Once it goes on, the server hands over what it captured meanwhile a period
-    // at a time, one for each pass of the UI thread, and asks at once for what it played meanwhile, which
-    // was silence where it had nothing.
+    // the server's clock goes on. Once it goes on, the server hands over what it captured meanwhile (see
+    // serverHoldsFrames), and asks at once for what it played meanwhile, which was silence where it had
+    // nothing.
     bool programStopped = false;
-    // What the server keeps of the capture the program did not take, in frames; what it captures beyond
-    // that is let go, as a server's full queue lets go of what comes. Negative: all of it.
+    // What the server keeps of the capture the program did not take, in frames, told to the capture buffer
+    // as it opens; what it captures beyond that is let go, as a server's full queue lets go of what comes,
+    // and what it kept is handed over at once. Negative: all of it, handed over a period at a time, one for
+    // each pass of the UI thread.
     int64_t serverHoldsFrames = -1;
     // So many of the next stream starts fail as a server does that answered the device's open but not
     // the start: the stream reads as lost with this reason.
@@ -67,7 +69,7 @@ public:
     int32_t deviceRefreshes = 0;
 
     // Moves the virtual clock on, running the started devices; at every block end the pending
-    // notifications are delivered unless the UI thread stalls.
+    // notifications are delivered, a real backend's pass of them, unless the UI thread stalls.
     void advance(int64_t ticks);
     int64_t ticks() const noexcept { return now_; }
     // One pass of the UI thread's message loop over the notifications.

@@ -16,9 +16,14 @@ namespace {
 using namespace sound;
 
 struct FakeStream final : DeviceStream {
+    explicit FakeStream(int32_t keeps = -1) : hold(keeps) {}
+    int32_t hold; // blocks the device says it keeps, told as it opens; none when negative
     int32_t framesPerBlock = 0;
     bool running = false;
-    void open(LoopingBuffer&, int32_t frames) override { framesPerBlock = frames; }
+    void open(LoopingBuffer& buffer, int32_t frames) override {
+        framesPerBlock = frames;
+        if (hold >= 0) buffer.setDeviceHold(hold);
+    }
     void close() noexcept override {}
     void start() override { running = true; }
     void stop() noexcept override { running = false; }
@@ -503,10 +508,11 @@ protected:
     static constexpr int32_t kFrames = 2048;
     static constexpr int64_t kBlockUs = kFrames * 1'000'000LL / 48000;
 
-    std::unique_ptr<LoopingBuffer> make(Direction dir, int32_t blocks, int32_t ringBlocks = 16) {
+    std::unique_ptr<LoopingBuffer> make(Direction dir, int32_t blocks, int32_t ringBlocks = 16,
+                                        int32_t deviceKeeps = -1) {
         auto b = std::make_unique<LoopingBuffer>(dir, desc(1, blocks * kFrames * 2), hub,
-                                                 std::make_unique<FakeStream>(), ringBlocks);
-        std::vector<NotifyPosition> positions;
+                                                 std::make_unique<FakeStream>(deviceKeeps), ringBlocks);
+        positions.clear();
         for (int32_t i = 0; i < blocks; ++i)
             positions.push_back({(i + 1) * kFrames * 2 - 1, hub.createEvent(sink)});
         b->SetNotificationPositions(positions);
@@ -520,6 +526,7 @@ protected:
         return sink.events.size();
     }
 
+    std::vector<NotifyPosition> positions; // of the buffer made last
     int64_t now = 1'000'000;
     CountingWaker waker;
     NotificationHub hub{&waker, [this] { return now; }};
@@ -603,6 +610,45 @@ TEST_F(ClockedBuffers, OverAStopEveryBlockOfTheTimeIsTakenOrCountedLost) {
         EXPECT_NEAR(double(taken + capture->lostBlocks()), double(50 + c.stopped + 20 + (c.told ? 1 : 0)),
                     1.0);
     }
+}
+
+// The program goes on after a stop: its sound server hands over at once all it kept (21.8 s, 511 blocks),
+// and the UI thread takes two blocks a pass. Every block that came is taken, in order: a ring with room for
+// its own depth alone lost all but the first, and a recording held silence where the server had the sound.
+TEST_F(ClockedBuffers, ABacklogTheServerHandsOverAtOnceIsTakenWhole) {
+    constexpr int32_t kKept = 511;
+    auto capture = make(Direction::Capture, 2, 16, kKept);
+    const auto give = [&](int16_t mark) {
+        std::fill(block.begin(), block.end(), mark);
+        capture->deviceCapture(block.data(), kFrames);
+    };
+    for (int16_t k = 0; k < 50; ++k) {
+        now += kBlockUs;
+        give(k);
+        ASSERT_EQ(pass(), 1u);
+    }
+    now += kKept * kBlockUs;
+    for (int16_t k = 50; k < 50 + kKept; ++k)
+        give(k);
+    std::vector<int16_t> marks;
+    std::vector<int16_t> slot(kFrames);
+    for (int turn = 0; turn < kKept && marks.size() < size_t{kKept}; ++turn) {
+        sink.events.clear();
+        hub.deliver(2);
+        ASSERT_LE(sink.events.size(), 2u);
+        for (const int32_t event : sink.events) {
+            const auto at = std::find_if(positions.begin(), positions.end(),
+                                         [&](const NotifyPosition& p) { return p.eventId == event; });
+            ASSERT_NE(at, positions.end());
+            capture->ReadBuffer(at->offset + 1 - kFrames * 2, kFrames * 2, slot);
+            marks.push_back(slot.front());
+        }
+    }
+    std::vector<int16_t> expected(kKept);
+    std::iota(expected.begin(), expected.end(), int16_t{50});
+    EXPECT_EQ(marks, expected);
+    EXPECT_EQ(capture->lostBlocks(), 0);
+    EXPECT_EQ(capture->lostBeforeTaken(), 0);
 }
 
 // What a real backend does with the wake-ups of the device threads, without a device.
