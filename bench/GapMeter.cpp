@@ -59,7 +59,7 @@ constexpr auto kPlansCeiling = 600s;
 constexpr double kCheckSeconds = 2;
 
 enum class Receiver { Nerix, Quisk };
-enum class Load { None, Make8, Nice19x16, Mixed };
+enum class Load { None, Make8, Nice19x16, Mixed, Desktop };
 
 struct Options {
     int rounds = 3;
@@ -103,7 +103,8 @@ struct Compiles {
 };
 
 std::vector<Compiles> compilesOf(Load load) {
-    const Compiles make8{8, 0, "a user's make -j8"}, nice19x16{16, 19, ""};
+    const Compiles make8{8, 0, "a user's make -j8"}, nice19x16{16, 19, ""},
+        nice19x24{24, 19, "a build the user niced"};
     switch (load) {
     case Load::Make8:
         return {make8};
@@ -111,6 +112,8 @@ std::vector<Compiles> compilesOf(Load load) {
         return {nice19x16};
     case Load::Mixed:
         return {nice19x16, make8};
+    case Load::Desktop:
+        return {nice19x24, make8};
     case Load::None:
         break;
     }
@@ -445,7 +448,7 @@ void printSummary(const std::vector<Round>& rounds, const Options& o) {
 [[noreturn]] void usage() {
     std::fprintf(stderr,
                  "usage: bench_sound_gaps [--rounds N] [--seconds S] [--settle S] [--only nerix|quisk] "
-                 "[--load none|make8|nice19x16|mixed] [--priority normal|default]\n");
+                 "[--load none|make8|nice19x16|mixed|desktop] [--priority normal|default]\n");
     std::exit(2);
 }
 
@@ -471,6 +474,8 @@ Options parse(int argc, char** argv) {
             o.load = Load::Nice19x16;
         else if (a == "--load" && v == "mixed")
             o.load = Load::Mixed;
+        else if (a == "--load" && v == "desktop")
+            o.load = Load::Desktop;
         else if (a == "--priority" && (v == "normal" || v == "default"))
             o.defaultPriority = v == "default";
         else
