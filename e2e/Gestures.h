@@ -142,7 +142,7 @@ inline bool clickSubBand(Screen& screen, const WindowOnScreen& w, const Sandbox&
 }
 
 // A mode button's click, waited for until the program has changed to the mode. The mode in force has no
-// handler to run, so its click never ends with a line.
+// handler to run, so its click never ends with a line, nor does a click the handler's re-entry guard refuses.
 inline bool clickMode(Screen& screen, const WindowOnScreen& w, const Sandbox& sandbox, int mode) {
     return clickUntilHandled(screen, w, sandbox, mainwindow::design::modeButton(mode),
                              {"optMode_Click : End"});

@@ -244,7 +244,8 @@ Separators takeNumberLocale() {
     else
         separators.thousands = separators.decimal == "," ? "." : ",";
     keptSeparators() = separators;
-    // Set once, before any thread: setlocale is not thread-safe, and the rig bridge then finds "C" in force.
+    // Set once, before any thread of the program's own: setlocale is not thread-safe, and the rig bridge then
+    // finds "C" in force.
     std::setlocale(LC_NUMERIC, "C");
     return separators;
 }

@@ -74,8 +74,9 @@ void ModeControls::enterDrm() {
 }
 
 void ModeControls::optMode_Click(int16_t Index) {
-    const TracedEnd end("optMode_Click : End");
+    // A refused click writes no end: whoever waits for the line would take the click for handled.
     if (busy_) return;
+    const TracedEnd end("optMode_Click : End");
     const ScopedFlag busy(busy_);
     // A click refused above while this run pumps messages has still selected its button: the button of
     // the mode in force is selected again on the way out, its click refused the same way.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -216,8 +217,13 @@ ScopedNice::ScopedNice(const std::vector<pid_t>& processes, int nice) {
         for (const ThreadNice& t : threadNices(pid))
             before_.push_back(t);
     // On Linux a task id names one thread.
+    size_t refused = 0;
     for (const ThreadNice& t : before_)
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(t.id), nice);
+        if (::setpriority(PRIO_PROCESS, static_cast<id_t>(t.id), nice) != 0) ++refused;
+    // What is measured then runs at the nice it had, which a reader of a low count must know.
+    if (refused > 0)
+        std::cout << "ScopedNice: nice " << nice << " refused for " << refused << " of " << before_.size()
+                  << " threads (lowering a nice needs root); they keep their own\n";
 }
 
 ScopedNice::~ScopedNice() {

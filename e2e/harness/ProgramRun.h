@@ -222,9 +222,9 @@ struct ThreadNice {
 std::vector<ThreadNice> threadNices(pid_t pid);
 
 // While it lives, the calling thread and every thread of the given processes run at a nice, where the system
-// allows it; each goes back to its own after. A test that measures through other processes (the pictures an X
-// server gives) arranges their priority so: at the suite's nice 19 beside busy work they come too seldom to
-// count by.
+// allows it (a lowering needs root; refused, it says so on standard output); each goes back to its own after.
+// A test that measures through other processes (the pictures an X server gives) arranges their priority so:
+// at the suite's nice 19 beside busy work they come too seldom to count by.
 class ScopedNice {
 public:
     ScopedNice(const std::vector<pid_t>& processes, int nice);

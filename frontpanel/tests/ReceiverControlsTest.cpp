@@ -113,7 +113,9 @@ TEST(ModeControls, ChoosingTheModeInForceAgainTouchesNeitherSoundCardNorDecoder)
 }
 
 // A user's click on another mode while the handler pumps messages selects that button and is refused;
-// when the handler ends, the button of the mode in force is selected again, in the chosen colour.
+// when the handler ends, the button of the mode in force is selected again, in the chosen colour. Only the
+// handled click ends with its line in the trace, which a user's gesture waits for: a refused one's would
+// tell it handled.
 TEST(ModeControls, AClickRefusedWhileTheHandlerPumpsLeavesTheModeInForceSelected) {
     const struct Case {
         const char* where;
@@ -133,10 +135,15 @@ TEST(ModeControls, AClickRefusedWhileTheHandlerPumpsLeavesTheModeInForceSelected
             r.modes().optMode.setValue(kLSB, true);
         };
         if (c.duringRunDream) r.receiver.duringRunDream = clickLsb;
+        std::vector<std::string> ends;
         const runtime::ScopedHooks hooks(
-            {.doEvents = c.duringRunDream ? std::function<void()>([] {}) : clickLsb});
+            {.doEvents = c.duringRunDream ? std::function<void()>([] {}) : clickLsb,
+             .addLog = [&](const std::string& line) {
+                 if (line.ends_with(" : End")) ends.push_back(line);
+             }});
         r.modes().optMode.setValue(c.to, true);
         ASSERT_TRUE(clicked);
+        EXPECT_EQ(ends, std::vector<std::string>{"optMode_Click : End"});
         EXPECT_EQ(r.state().DemodMode, c.to);
         EXPECT_EQ(r.modes().optMode.Selected(), c.to);
         for (int16_t i = 0; i < 8; ++i)

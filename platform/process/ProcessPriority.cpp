@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include <dirent.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace process {
@@ -105,9 +107,22 @@ bool SystemNice::setNice(int32_t nice) {
     return setEveryThreadsNice(threads_, nice);
 }
 
+namespace {
+
+// The privilege to lower a nice past the limit, in the calling thread's effective set. Root is not enough:
+// a container's root commonly runs without it.
+bool maySetAnyNice() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{};
+    if (::syscall(SYS_capget, &header, caps) != 0) return false;
+    return (caps[CAP_SYS_NICE / 32].effective & (1u << (CAP_SYS_NICE % 32))) != 0;
+}
+
+} // namespace
+
 int32_t SystemNice::lowestNice() {
-    if (geteuid() == 0) return -20;
-    // Without privilege the soft nice limit decides: 20 - limit is the lowest nice allowed.
+    if (maySetAnyNice()) return -20;
+    // Otherwise the soft nice limit decides: 20 - limit is the lowest nice allowed.
     rlimit limit{};
     if (getrlimit(RLIMIT_NICE, &limit) != 0) return 20;
     // Limits above 40 mean the same as 40, and capping first keeps a huge one from turning negative.

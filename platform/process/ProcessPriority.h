@@ -60,6 +60,7 @@ class SystemNice final : public NiceBackend {
 public:
     int32_t getNice() override;
     bool setNice(int32_t nice) override;
+    // -20 with the privilege to set any nice (CAP_SYS_NICE); else, root too, what the nice limit allows.
     int32_t lowestNice() override;
 
 private:

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -95,7 +96,7 @@ public:
     Outcome setNice(int32_t thread, int32_t n) override {
         const auto it = nice.find(thread);
         Outcome outcome = Outcome::Gone;
-        if (it != nice.end() && n < it->second && n < floor) {
+        if (it != nice.end() && (thread == refused || (n < it->second && n < floor))) {
             outcome = Outcome::Refused;
         } else if (it != nice.end()) {
             it->second = n;
@@ -106,6 +107,8 @@ public:
     }
     std::map<int32_t, int32_t> nice;
     int32_t floor = -20;
+    // A thread whose every change is refused, whatever the floor.
+    std::optional<int32_t> refused;
     std::function<void(std::map<int32_t, int32_t>&)> meanwhile;
 };
 
@@ -151,6 +154,35 @@ TEST(EveryThreadsNice, ReachesEveryThreadWhateverTheOthersDoMeanwhile) {
         threads.meanwhile = c.meanwhile;
         EXPECT_EQ(process::setEveryThreadsNice(threads, 4), c.applied) << c.what;
         EXPECT_EQ(threads.nice, c.after) << c.what;
+    }
+}
+
+// A refusal that comes after other threads were changed, in this pass or one before, puts each of them back.
+TEST(EveryThreadsNice, ARefusalAfterOthersChangedPutsEveryThreadBack) {
+    using Nices = std::map<int32_t, int32_t>;
+    const struct {
+        const char* what;
+        Nices before;
+        std::function<void(Nices&)> meanwhile;
+    } cases[] = {
+        {"two lowered before the third", {{1, 9}, {2, 9}, {3, 9}}, nullptr},
+        {"one lowered and one raised before the third", {{1, 9}, {2, 0}, {3, 0}}, nullptr},
+        // Thread 3, started after the first pass listed the threads, is refused in the second.
+        {"two raised in the pass before",
+         {{1, 0}, {2, 0}},
+         [](Nices& n) {
+             if (!n.count(3)) n[3] = 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        FakeThreads threads;
+        threads.nice = c.before;
+        threads.refused = 3;
+        threads.meanwhile = c.meanwhile;
+        EXPECT_FALSE(process::setEveryThreadsNice(threads, 4)) << c.what;
+        Nices expected = c.before;
+        if (c.meanwhile) c.meanwhile(expected);
+        EXPECT_EQ(threads.nice, expected) << c.what;
     }
 }
 
@@ -350,6 +382,81 @@ TEST(ProcessPriorityThreads, ARefusedLoweringLeavesEveryThreadAsItWas) {
     });
     if (found.rfind(kCannotShow, 0) == 0) GTEST_SKIP() << found;
     EXPECT_EQ(found, "");
+}
+
+// Takes the privilege to set any nice from the calling thread for good, as a container's root runs without
+// it; the threads it starts later are made without it too.
+bool dropNicePrivilege() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{};
+    if (::syscall(SYS_capget, &header, caps) != 0) return false;
+    const uint32_t bit = 1u << (CAP_SYS_NICE % 32);
+    caps[CAP_SYS_NICE / 32].effective &= ~bit;
+    caps[CAP_SYS_NICE / 32].permitted &= ~bit;
+    caps[CAP_SYS_NICE / 32].inheritable &= ~bit;
+    return ::syscall(SYS_capset, &header, caps) == 0;
+}
+
+// Root without the privilege may lower a nice only as far as its nice limit allows, as anyone else: "Off"
+// raises no thread that "On" could not lower again, and the lowest nice told is the one the system lets it
+// set.
+TEST(ProcessPriorityThreads, WithoutThePrivilegeTheNiceLimitDecidesAndOnComesBackFromOff) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can start below the suite's nice and set nice limits";
+    constexpr int32_t kStart = 10;
+    const struct {
+        rlim_t limit;
+        int32_t lowest;
+        int32_t afterOff;
+        int32_t afterRealtime; // from kStart, asking for kStart - 20
+    } cases[] = {
+        {0, 20, kStart, kStart}, {10, 10, 19, kStart},          {25, -5, 19, -5},
+        {40, -20, 19, -10},      {RLIM_INFINITY, -20, 19, -10},
+    };
+    std::string unshown;
+    int shown = 0;
+    for (const auto& c : cases) {
+        const std::string limit = c.limit == RLIM_INFINITY ? "unlimited" : std::to_string(c.limit);
+        const std::string found = inChild([&]() -> std::string {
+            if (::setpriority(PRIO_PROCESS, 0, kStart) != 0) return kCannotShow + "cannot start at nice 10";
+            const rlimit soft{c.limit, c.limit};
+            if (::setrlimit(RLIMIT_NICE, &soft) != 0)
+                return kCannotShow + "the nice limit cannot be " + limit;
+            if (!dropNicePrivilege()) return kCannotShow + "the privilege to set any nice cannot be dropped";
+            Worker other;
+            process::SystemNice system;
+            std::string found;
+            const int32_t lowest = system.lowestNice();
+            if (lowest != c.lowest) found += "lowest nice " + std::to_string(lowest) + "\n";
+            process::ProcessPriority priority(system);
+            const struct {
+                int32_t priorityClass;
+                const char* name;
+                int32_t nice;
+            } steps[] = {{process::kIdle, "Idle", c.afterOff},
+                         {process::kNormal, "Normal", kStart},
+                         {process::kIdle, "Idle", c.afterOff},
+                         {process::kRealtime, "Realtime", c.afterRealtime}};
+            for (const auto& step : steps) {
+                priority.SetPriorityClass(step.priorityClass);
+                found += threadsNotAt(taskNices(), step.nice, std::string("after ") + step.name);
+            }
+            // What the system itself allows: the lowest nice told, and not one below it.
+            const int32_t probe = std::min(c.lowest, 19);
+            if (::setpriority(PRIO_PROCESS, 0, probe) != 0)
+                found += "the system refuses nice " + std::to_string(probe) + "\n";
+            if (probe > -20 && ::setpriority(PRIO_PROCESS, 0, probe - 1) == 0)
+                found += "the system allows nice " + std::to_string(probe - 1) + "\n";
+            return found;
+        });
+        if (found.rfind(kCannotShow, 0) == 0) {
+            unshown += "nice limit " + limit + ": " + found + "; ";
+            continue;
+        }
+        ++shown;
+        EXPECT_EQ(found, "") << "nice limit " << limit;
+    }
+    if (shown == 0) GTEST_SKIP() << unshown;
+    if (!unshown.empty()) std::cout << "not shown: " << unshown << "\n";
 }
 
 } // namespace
