@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <thread>
 
 #include "platform/runtime/RuntimeError.h"
@@ -63,15 +62,14 @@ void LoopingBuffer::SetNotificationPositions(std::span<const NotifyPosition> pos
     // Playback's ring holds the buffer's own blocks and as many handed ahead as a capture ring holds. A
     // capture ring holds all the device keeps as well: after a stop of the program a server hands its whole
     // queue over at once, and a block with no room would be lost although it came.
-    const int32_t hold = std::clamp(deviceHold_.load(std::memory_order_relaxed), 0, kMostRingBlocks);
+    const int32_t hold = std::clamp(loss_.deviceHold(), 0, kMostRingBlocks);
     const int32_t capacity = direction_ == Direction::Capture ? ringBlocks_ + hold : count + ringBlocks_;
     ring_ = std::make_unique<BlockRing>(capacity, blockSamples_);
     silence_.assign(static_cast<size_t>(blockSamples_), 0);
     dueAt_.assign(static_cast<size_t>(capacity), 0);
     paceEnd_.assign(static_cast<size_t>(capacity), 0);
     lostBefore_.assign(static_cast<size_t>(capacity), 0);
-    endDue_ = std::make_unique<std::atomic<int64_t>[]>(static_cast<size_t>(capacity));
-    endDueSize_ = capacity;
+    pacer_.open(capacity, blockEndMicroseconds(1));
     cursor_ = 0;
 }
 
@@ -84,12 +82,7 @@ void LoopingBuffer::Start(int32_t) {
     playSlot_ = nullptr;
     dropping_ = false;
     queueFill_ = 0;
-    ended_ = 0;
-    anyEnded_ = false;
-    pacedLate_ = 0;
-    stopped_ = false;
-    gapAt_ = -1;
-    lostPending_ = 0;
+    loss_.start(framesPerBlock(), sampleRate());
     committed_ = 0;
     taken_ = 0;
     consumedSeen_ = consumed_.load(std::memory_order_acquire);
@@ -100,8 +93,7 @@ void LoopingBuffer::Start(int32_t) {
     windowPeak_ = 0;
     steadyPeak_ = -1;
     stallWindows_ = 0;
-    playedDue_ = 0;
-    lastEndTold_ = 0;
+    pacer_.start();
     if (direction_ == Direction::Playback) {
         pushCursor_ = cursor_;
         for (size_t i = 0; i < events_.size(); ++i)
@@ -278,15 +270,18 @@ void LoopingBuffer::deviceCapture(const int16_t* frames, int32_t count) noexcept
         samples -= n;
         if (fill_ == blockSamples_) {
             fill_ = 0;
-            ++ended_;
-            if (ended_ == gapAt_) loseOnTheWay(gapBlocks_, true);
             if (dropping_) {
+                loss_.blockDropped();
                 dropped_.fetch_add(1, std::memory_order_relaxed);
-                ++lostPending_;
             } else {
-                stampEnd();
-                lostBefore_[static_cast<size_t>(committed_ % ring_->capacity())] = lostPending_;
-                lostPending_ = 0;
+                const CaptureLossEstimate::BlockEnd end =
+                    loss_.blockEnded(hub_.clocked() ? std::optional<int64_t>(hub_.now()) : std::nullopt);
+                // Slots go round in the same order on both sides: this block is the one the UI side takes
+                // as its committed_-th.
+                const auto slot = static_cast<size_t>(committed_ % ring_->capacity());
+                dueAt_[slot] = end.dueAt;
+                paceEnd_[slot] = end.paceEnd;
+                lostBefore_[slot] = end.lostBefore;
                 ring_->commitWrite();
                 ++committed_;
                 hub_.wake();
@@ -298,76 +293,6 @@ void LoopingBuffer::deviceCapture(const int16_t* frames, int32_t count) noexcept
 
 int64_t LoopingBuffer::blockEndMicroseconds(int64_t blocks) const noexcept {
     return blocks * framesPerBlock() * 1'000'000 / std::max(sampleRate(), 1);
-}
-
-// Audio side: blocks the stream lost before the block ending now. Counted where they were lost, they reach
-// the UI side with the block after them; the place moves on by them, or has moved already.
-void LoopingBuffer::loseOnTheWay(int64_t blocks, bool movePlace) noexcept {
-    if (movePlace) ended_ += blocks;
-    lostPending_ += blocks;
-    lostOnTheWay_.fetch_add(blocks, std::memory_order_relaxed);
-    gapAt_ = -1;
-}
-
-// Audio side, before a block is committed: a block that ends late against its place in the stream (it
-// waited on the server) is due when it would have ended on time.
-void LoopingBuffer::stampEnd() noexcept {
-    if (!hub_.clocked()) return;
-    const int64_t now = hub_.now();
-    const int64_t block = blockEndMicroseconds(1);
-    const int64_t lateness = now - blockEndMicroseconds(ended_);
-    // Drift between the device's clock and this one moves the lateness slowly; the least lateness
-    // follows it by creeping up 0.5 % of the time gone.
-    constexpr int64_t kCreepDivisor = 200;
-    if (!anyEnded_) {
-        earliest_ = usual_ = lateness;
-    } else {
-        const int64_t since = now - lastEnd_;
-        // No block came for a while: the program was stopped. A device that keeps what it captured keeps
-        // no more than its queue holds, and lets go of what comes after it: those blocks are lost after the
-        // ones it kept, which come first.
-        constexpr int32_t kStopBlocks = 3;
-        if (since > kStopBlocks * block && !stopped_ && gapAt_ < 0) {
-            stopped_ = true;
-            const int32_t hold = deviceHold_.load(std::memory_order_relaxed);
-            // The blocks captured after this one, kept or let go; it is the first the device kept.
-            const int64_t after = (lateness - usual_ + block / 2) / block;
-            if (hold > 0 && after >= hold) {
-                gapAt_ = ended_ + hold;
-                gapBlocks_ = after - (hold - 1);
-            }
-        }
-        // Late blocks that come a block apart, each as late as the one before, are no backlog: the stream
-        // lost data on the way (after a stop, what its device let go beyond what it said it keeps), and its
-        // place has moved for good. After a stop, a block and a half of it is such a loss; otherwise it is
-        // three, where a loaded machine's waits may be.
-        const bool paced = since >= block / 2 && std::abs(lateness - lastLateness_) < block / 4;
-        const bool late = stopped_ ? lateness - usual_ > block * 3 / 2 : lateness - earliest_ > 3 * block;
-        pacedLate_ = paced && late ? pacedLate_ + 1 : 0;
-        if (pacedLate_ >= 2) {
-            loseOnTheWay((lateness - usual_ + block / 2) / block, false);
-            earliest_ = usual_ = lateness;
-            stopped_ = false;
-        } else {
-            if (paced && !late) {
-                stopped_ = false;
-                constexpr int64_t kUsualDivisor = 8;
-                usual_ += (lateness - usual_) / kUsualDivisor;
-            }
-            // Drift creeps by the time of blocks: a stop of the program is no drift, and would hide a loss.
-            constexpr int64_t kCreepSpanMicroseconds = 1'000'000;
-            earliest_ =
-                std::min(earliest_ + std::min(since, kCreepSpanMicroseconds) / kCreepDivisor, lateness);
-        }
-    }
-    anyEnded_ = true;
-    lastEnd_ = now;
-    lastLateness_ = lateness;
-    // Slots go round in the same order on both sides: this block is the one the UI side takes as its
-    // committed_-th.
-    const auto slot = static_cast<size_t>(committed_ % ring_->capacity());
-    dueAt_[slot] = earliest_ + blockEndMicroseconds(ended_);
-    paceEnd_[slot] = usual_ + blockEndMicroseconds(ended_);
 }
 
 int32_t LoopingBuffer::devicePlay(int16_t* out, int32_t count, bool waitForBlocks) noexcept {
@@ -440,31 +365,9 @@ void LoopingBuffer::deviceQueueRanDry() noexcept {
     hub_.wake();
 }
 
-// Audio side, before the count of blocks played moves on: a device that takes blocks in bursts (a server
-// asks for what its queue lacks) plays them one after another, so their ends are told a block apart, and
-// the UI thread's work of each (a display frame) is not merged into one. Blocks played already (a queue
-// that ran dry) end now.
+// Audio side, before the count of blocks played moves on.
 void LoopingBuffer::stampPlayed(bool past) noexcept {
-    if (!hub_.clocked()) return;
-    // A burst longer than this is a backlog, told at once.
-    constexpr int64_t kSpreadBlocks = 2;
-    const int64_t now = hub_.now();
-    const int64_t block = blockEndMicroseconds(1);
-    playedDue_ = past ? now : std::clamp(playedDue_ + block, now, now + kSpreadBlocks * block);
-    const int64_t played = consumed_.load(std::memory_order_relaxed);
-    endDue_[static_cast<size_t>(played % endDueSize_)].store(playedDue_, std::memory_order_relaxed);
-}
-
-bool LoopingBuffer::endDue(int64_t consumed) {
-    if (!hub_.clocked() || consumed - consumedSeen_ >= endDueSize_) return true;
-    const int64_t due =
-        endDue_[static_cast<size_t>(consumedSeen_ % endDueSize_)].load(std::memory_order_relaxed);
-    const int64_t now = hub_.now();
-    const int64_t block = blockEndMicroseconds(1);
-    if (due > now) return false;
-    if (now - due < block && now - lastEndTold_ < block / 2) return false;
-    lastEndTold_ = now;
-    return true;
+    if (hub_.clocked()) pacer_.played(hub_.now(), consumed_.load(std::memory_order_relaxed), past);
 }
 
 int32_t LoopingBuffer::queuedBlocks() const noexcept {
@@ -495,7 +398,8 @@ std::optional<int32_t> LoopingBuffer::takeNotification() {
         ring_->endRead();
     } else {
         const int64_t consumed = consumed_.load(std::memory_order_acquire);
-        if (consumedSeen_ == consumed || !endDue(consumed)) return std::nullopt;
+        if (consumedSeen_ == consumed || (hub_.clocked() && !pacer_.due(hub_.now(), consumedSeen_, consumed)))
+            return std::nullopt;
         ++consumedSeen_;
     }
     const int32_t eventId = events_[static_cast<size_t>(cursor_)];

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/sound/BlockRing.h"
+#include "platform/sound/CaptureLossEstimate.h"
 #include "platform/sound/NotificationHub.h"
+#include "platform/sound/PlayedEndPacer.h"
 #include "platform/sound/SoundSystem.h"
 
 namespace sound {
@@ -95,9 +97,8 @@ public:
     // the blocks handed and not yet seen played.
     void setDeviceHeld(int32_t blocks) noexcept { deviceHeld_.store(blocks, std::memory_order_relaxed); }
     // Capture, by a device that keeps what it captured while this program did not take it, up to so many
-    // blocks, and lets go of what comes after (a sound server's queue): after a stop of the program, the
-    // blocks it let go count as lost after the ones it kept. Told when the stream opens, it sizes the ring.
-    void setDeviceHold(int32_t blocks) noexcept { deviceHold_.store(blocks, std::memory_order_relaxed); }
+    // blocks (CaptureLossEstimate::setDeviceHold). Told when the stream opens, it sizes the ring.
+    void setDeviceHold(int32_t blocks) noexcept { loss_.setDeviceHold(blocks); }
 
     // UI side: moves one block between ring and buffer and returns the event of the block that ended.
     // Played blocks end as they are heard, a block apart, however the device takes them: one that is due
@@ -112,7 +113,7 @@ public:
     // Whole blocks lost because the UI thread did not keep up: captured blocks with no room in the
     // ring or lost on the way to it, and playback blocks played as silence because the ring ran dry.
     int64_t droppedBlocks() const noexcept {
-        return dropped_.load(std::memory_order_relaxed) + lostOnTheWay_.load(std::memory_order_relaxed);
+        return dropped_.load(std::memory_order_relaxed) + loss_.lostOnTheWay();
     }
     int64_t underrunBlocks() const noexcept { return underruns_.load(std::memory_order_relaxed); }
     // Playback: blocks handed ahead and let go, because their place had been played as silence or the
@@ -126,10 +127,7 @@ private:
     bool pushAhead(const int16_t* block);
     void takeUpShortfall(int32_t level);
     void stampPlayed(bool past) noexcept;
-    bool endDue(int64_t consumed);
     int32_t depth() const noexcept;
-    void stampEnd() noexcept;
-    void loseOnTheWay(int64_t blocks, bool movePlace) noexcept;
     int64_t blockEndMicroseconds(int64_t blocks) const noexcept;
     // Playback: the blocks waiting to be played, in the ring and in the device's own queue.
     int32_t queuedBlocks() const noexcept;
@@ -169,38 +167,19 @@ private:
     const int16_t* playSlot_ = nullptr;
     int32_t fill_ = 0;
     bool dropping_ = false;
-    int32_t queueFill_ = 0; // blocks still to go into the device's own queue
-    // Capture: blocks ended since the start, and the least lateness seen of a block's end against its
-    // place in the stream (creeping up with the device's drift), both in the device's time.
-    int64_t ended_ = 0;
-    int64_t earliest_ = 0;
-    int64_t lastEnd_ = 0;
-    bool anyEnded_ = false;
-    int32_t pacedLate_ = 0;
-    int64_t lastLateness_ = 0;
-    // How late on-time blocks usually end, a mean over the last few: what a block lost on the way is
-    // counted against, where the least lateness would count a loaded machine's usual wait as a loss.
-    int64_t usual_ = 0;
-    bool stopped_ = false; // a stop was seen, and blocks have not come on time since
-    // Where the blocks a device let go after a stop end (the count of blocks ended), and how many.
-    int64_t gapAt_ = -1;
-    int64_t gapBlocks_ = 0;
-    int64_t lostPending_ = 0;         // lost since the last block committed
+    int32_t queueFill_ = 0;           // blocks still to go into the device's own queue
+    CaptureLossEstimate loss_;        // capture: when blocks were due, and what was lost before them
     std::vector<int64_t> lostBefore_; // by ring slot, as dueAt_
     int64_t committed_ = 0;
     // Capture: when each block in the ring would have ended had it come on time, by ring slot.
     std::vector<int64_t> dueAt_;
     std::vector<int64_t> paceEnd_; // and when it ended at the usual pace
-    // Playback: when each block ended is to be told, by the count of blocks played; written before that
-    // count moves on.
-    std::unique_ptr<std::atomic<int64_t>[]> endDue_;
-    int64_t endDueSize_ = 0;
-    int64_t playedDue_ = 0;   // audio side: the last block end's
-    int64_t lastEndTold_ = 0; // UI side
-    int64_t taken_ = 0;       // UI side: blocks taken from the ring
-    int64_t lostTaken_ = 0;   // UI side: blocks lost before them
-    int64_t late_ = 0;        // UI side: how late the block taken last is
-    int64_t takenEnd_ = 0;    // UI side: when it ended at the usual pace
+    // Playback: when each block ended is to be told.
+    PlayedEndPacer pacer_;
+    int64_t taken_ = 0;     // UI side: blocks taken from the ring
+    int64_t lostTaken_ = 0; // UI side: blocks lost before them
+    int64_t late_ = 0;      // UI side: how late the block taken last is
+    int64_t takenEnd_ = 0;  // UI side: when it ended at the usual pace
     // A stream's stop may return while its thread still finishes a callback; the buffer does not
     // touch its rings again until that callback has left.
     std::atomic<bool> enabled_{false};
@@ -208,14 +187,9 @@ private:
     std::atomic<int64_t> consumed_{0};    // blocks played
     std::atomic<int64_t> handed_{0};      // blocks given to the device: played, or in its queue
     std::atomic<int32_t> deviceHeld_{-1}; // as the device tells it; -1 while it has not
-    std::atomic<int32_t> deviceHold_{-1}; // capture: what the device keeps; -1 while it has not told
     std::atomic<float> gain_{1.0f};
     std::atomic<bool> live_{true};
     std::atomic<int64_t> dropped_{0};
-    // Capture: blocks the stream lost on the way (a server that held no more of what it captured while
-    // this program did not run): foreseen from what the device keeps, or seen when the blocks after them
-    // come late for good.
-    std::atomic<int64_t> lostOnTheWay_{0};
     std::atomic<int64_t> underruns_{0};
     // Playback: places played as silence, live, whose blocks have not come yet: each late block that comes
     // takes one.
