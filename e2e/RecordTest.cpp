@@ -464,10 +464,10 @@ INSTANTIATE_TEST_SUITE_P(Restarts, RecordAcrossRestarts, ::testing::Values(1, 3)
                              return info.param == 1 ? std::string("Once") : std::string("ThreeTimes");
                          });
 
-// The program stops (SIGSTOP) in the middle of a recording for 10 s, 30 s and a minute, and goes on: the
-// recording keeps its time, the file holding Record to Stop to within a block. What the sound server kept
-// of the capture meanwhile is in the file, and what it let go is silence in its place; a step after the
-// stop stands in the log where its time says; and no window says the disk could not keep up.
+// The program stops (SIGSTOP) in the middle of a recording for 1 s up to a minute, and goes on: the recording
+// keeps its time, the file holding Record to Stop to within a block. What the sound server kept of the
+// capture meanwhile is in the file, the station over the whole stop it kept, and what it let go is silence in
+// its place; a step after the stop stands in the log where its time says; and no window says anything.
 class RecordOverAStop : public Record, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RecordOverAStop, ARecordingOverAStopOfTheProgramKeepsItsTimeAndBlamesNoDisk) {
@@ -506,15 +506,19 @@ TEST_P(RecordOverAStop, ARecordingOverAStopOfTheProgramKeepsItsTimeAndBlamesNoDi
     const int64_t samples = saveHoldingRecordToStop(saved, record, stop);
     expectStepAtItsTime(saved, samples);
     // Where the file stood when the program stopped and went on, by the clock from Record. The server kept
-    // about 21.8 s from the stop, which come as blocks, or as silence where the ring had no room for them;
-    // what it let go after them is silence up to the moment the program went on, and the station follows.
-    // A second is left out at either end of what is checked, for what the stop's edges blur.
+    // about 21.8 s from the stop, which come as blocks; what it let go after them is silence up to the moment
+    // the program went on, and the station follows. A second is left out at either end of the silence
+    // checked, for what the stop's edges blur.
     constexpr double kServerKeeps = 21.8;
     const auto at = [&](Clock::time_point t) {
         return std::chrono::duration<double>(t - record.taken).count();
     };
     const std::vector<int16_t> recorded = wavSamplesOf(readFile(saved), samples);
     const double letGo = at(stoppedAt) + kServerKeeps;
+    const double keptSilent = silentShare(recorded, at(stoppedAt), std::min(at(wentOnAt), letGo - 1.0));
+    EXPECT_LE(keptSilent, 0.05) << "what the server kept of the stop is not the station";
+    std::printf("stopped %.2f s: %.1f %% of what the server kept silent; %.3f s recorded\n",
+                at(wentOnAt) - at(stoppedAt), 100 * keptSilent, static_cast<double>(samples) / kRecordRate);
     if (at(wentOnAt) - letGo > 3.0) {
         EXPECT_GE(silentShare(recorded, letGo + 1.0, at(wentOnAt) - 1.0), 0.95)
             << "what the server let go is not silence in its place";
@@ -527,7 +531,7 @@ TEST_P(RecordOverAStop, ARecordingOverAStopOfTheProgramKeepsItsTimeAndBlamesNoDi
     EXPECT_EQ(sandbox_.dialogs().size(), 1u) << "a message was shown";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, RecordOverAStop, ::testing::Values(10, 30, 60),
+INSTANTIATE_TEST_SUITE_P(Stops, RecordOverAStop, ::testing::Values(1, 5, 10, 20, 30, 60),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "Seconds";
                          });
