@@ -1,0 +1,103 @@
+// The sound engine's watch over its devices.
+#include "dsp/DeviceWatch.h"
+
+#include "platform/runtime/Hooks.h"
+#include "platform/runtime/RuntimeError.h"
+
+DeviceWatch::~DeviceWatch() {
+    if (event_ != 0) runtime::resumeNext([&] { system_.DestroyEvent(event_); });
+}
+
+void DeviceWatch::start(sound::EventSink* sink) {
+    if (event_ == 0 && sink) event_ = system_.CreateEvent(*sink);
+    if (event_ != 0) runtime::resumeNext([&] { system_.SetEventTimer(event_, kWatchMicroseconds); });
+}
+
+void DeviceWatch::stop() {
+    if (event_ != 0) runtime::resumeNext([&] { system_.SetEventTimer(event_, 0); });
+}
+
+void DeviceWatch::onTimer() {
+    if (!devices_.running()) return;
+    const int64_t now = system_.nowMicroseconds();
+    if (lost_) {
+        giveMissed(false, now);
+        if (now - lastAttempt_ >= kRetryMicroseconds) reopen();
+        return;
+    }
+    if (!devices_.opened()) return;
+    if (const auto reason = devices_.failure()) lose(*reason);
+}
+
+void DeviceWatch::lose(const std::string& reason) {
+    // Set first: closing pumps the message loop, where the watch comes again.
+    lost_ = true;
+    outage_ = true;
+    gap_.open();
+    lastAttempt_ = system_.nowMicroseconds();
+    devices_.closeFailed(reason);
+    // Last: the message box pumps the message loop, where the watch may already open the devices again.
+    // Devices opened again by the retries that fail before a block came belong to the loss told already.
+    if (reopened_) return;
+    if (reason == sound::kNoAnswerReason) {
+        untoldLoss_ = reason;
+        return;
+    }
+    tell(reason);
+}
+
+void DeviceWatch::tell(std::string reason) {
+    untoldLoss_.clear();
+    const bool gap = devices_.keepsTime();
+    runtime::MsgBox(kMsgDeviceLost + reason + kMsgDeviceLostEnd + (gap ? kMsgRecordingGap : ""),
+                    runtime::mb::kOkOnly);
+}
+
+void DeviceWatch::reopen() {
+    lastAttempt_ = system_.nowMicroseconds();
+    // The gap runs on to the first block captured again.
+    const int64_t lastBlock = gap_.lastBlockAt();
+    const int32_t opened = devices_.openAgain();
+    gap_.blockEnded(lastBlock);
+    if (opened != 0) {
+        if (!untoldLoss_.empty()) tell(untoldLoss_);
+        return;
+    }
+    lost_ = false;
+    reopened_ = true;
+    runtime::AddLog("NerixDX8: sound devices opened again");
+}
+
+void DeviceWatch::captureStarts(int64_t now) noexcept {
+    reopened_ = false;
+    gap_.blockEnded(now);
+}
+
+void DeviceWatch::blockCaptured(int64_t ended) {
+    reopened_ = false;
+    untoldLoss_.clear();
+    giveMissed(true, ended);
+    gap_.blockEnded(ended);
+}
+
+bool DeviceWatch::receiverOff(int64_t now) {
+    // Nothing is kept while the receiver is off.
+    giveMissed(false, now);
+    gap_.drop();
+    const bool wasLost = lost_;
+    lost_ = false;
+    return wasLost;
+}
+
+void DeviceWatch::lookAgain(sound::EventSink* sink) {
+    lost_ = true;
+    gap_.blockEnded(system_.nowMicroseconds());
+    gap_.open();
+    start(sink);
+    reopen();
+}
+
+void DeviceWatch::giveMissed(bool closing, int64_t until) {
+    const int64_t blocks = gap_.give(closing, until, devices_.pace());
+    if (blocks > 0) devices_.missedBlocks(blocks);
+}
