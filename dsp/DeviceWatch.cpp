@@ -1,20 +1,34 @@
 // The sound engine's watch over its devices.
 #include "dsp/DeviceWatch.h"
 
+#include <utility>
+
+#include "frame/ScopedFlag.h"
 #include "platform/runtime/Hooks.h"
 #include "platform/runtime/RuntimeError.h"
 
 DeviceWatch::~DeviceWatch() {
-    if (event_ != 0) runtime::resumeNext([&] { system_.DestroyEvent(event_); });
+    for (const int32_t id : {event_, tellEvent_})
+        if (id != 0) runtime::resumeNext([&] { system_.DestroyEvent(id); });
 }
 
 void DeviceWatch::start(sound::EventSink* sink) {
-    if (event_ == 0 && sink) event_ = system_.CreateEvent(*sink);
+    if (event_ == 0 && sink) {
+        event_ = system_.CreateEvent(*sink);
+        tellEvent_ = system_.CreateEvent(*sink);
+    }
     if (event_ != 0) runtime::resumeNext([&] { system_.SetEventTimer(event_, kWatchMicroseconds); });
 }
 
 void DeviceWatch::stop() {
     if (event_ != 0) runtime::resumeNext([&] { system_.SetEventTimer(event_, 0); });
+}
+
+void DeviceWatch::onEvent(int32_t eventId) {
+    if (eventId == tellEvent_)
+        showLoss();
+    else
+        onTimer();
 }
 
 void DeviceWatch::onTimer() {
@@ -30,13 +44,12 @@ void DeviceWatch::onTimer() {
 }
 
 void DeviceWatch::lose(const std::string& reason) {
-    // Set first: closing pumps the message loop, where the watch comes again.
+    // Set first: closing pumps the message loop, and what runs there must find the devices lost.
     lost_ = true;
     outage_ = true;
     gap_.open();
     lastAttempt_ = system_.nowMicroseconds();
     devices_.closeFailed(reason);
-    // Last: the message box pumps the message loop, where the watch may already open the devices again.
     // Devices opened again by the retries that fail before a block came belong to the loss told already.
     if (reopened_) return;
     if (reason == sound::kNoAnswerReason) {
@@ -48,9 +61,21 @@ void DeviceWatch::lose(const std::string& reason) {
 
 void DeviceWatch::tell(std::string reason) {
     untoldLoss_.clear();
+    if (telling_) return;
+    telling_ = true;
     const bool gap = devices_.keepsTime();
-    runtime::MsgBox(kMsgDeviceLost + reason + kMsgDeviceLostEnd + (gap ? kMsgRecordingGap : ""),
-                    runtime::mb::kOkOnly);
+    message_ = kMsgDeviceLost + reason + kMsgDeviceLostEnd + (gap ? kMsgRecordingGap : "");
+    if (tellEvent_ != 0)
+        runtime::resumeNext([&] { system_.PostEvent(tellEvent_); });
+    else
+        showLoss();
+}
+
+// The box's message loop runs the watch's timer, which opens the devices again as soon as they are back.
+void DeviceWatch::showLoss() {
+    if (message_.empty()) return;
+    const ScopedFlag up(telling_);
+    runtime::MsgBox(std::exchange(message_, {}), runtime::mb::kOkOnly);
 }
 
 void DeviceWatch::reopen() {

@@ -1,7 +1,9 @@
 // The sound engine's watch over its devices while it runs. When one fails (a sound server that went away or
 // stopped answering), the watch has the engine close both, tells the user once, and has them opened anew
 // every second, so a server that restarts is used again without the user's Off and On; the blocks missed
-// meanwhile are counted on the clock for what keeps time by the blocks.
+// meanwhile are counted on the clock for what keeps time by the blocks. The box that tells is shown from an
+// event of its own, posted to the message loop: shown from the watch's timer, it held that timer (a timer is
+// not signalled again while its handler runs), and so the devices stayed closed until it was answered.
 #pragma once
 
 #include <cstdint>
@@ -48,12 +50,14 @@ public:
     DeviceWatch(const DeviceWatch&) = delete;
     DeviceWatch& operator=(const DeviceWatch&) = delete;
 
-    // The watch's timer event goes to the sink (made on the first start, when there is a sink).
+    // The watch's events go to the sink (made on the first start, when there is a sink).
     void start(sound::EventSink* sink);
     void stop();
-    // The watch's own timer event.
-    bool owns(int32_t eventId) const noexcept { return eventId == event_ && event_ != 0; }
-    void onTimer();
+    // The watch's own events: its timer, and the box that tells of a loss.
+    bool owns(int32_t eventId) const noexcept {
+        return eventId != 0 && (eventId == event_ || eventId == tellEvent_);
+    }
+    void onEvent(int32_t eventId);
 
     // The devices failed while running: they are closed and opened anew every kRetryMicroseconds.
     bool lost() const noexcept { return lost_; }
@@ -74,13 +78,20 @@ public:
     void reopen();
 
 private:
+    void onTimer();
     void lose(const std::string& reason);
     void tell(std::string reason);
+    void showLoss();
     void giveMissed(bool closing, int64_t until);
 
     sound::SoundSystem& system_;
     WatchedDevices& devices_;
     int32_t event_ = 0;
+    int32_t tellEvent_ = 0;
+    // A box that tells of a loss is on its way or up; the message it is to say. A loss while it is up is
+    // told by it already: the receiver goes on as soon as the server is back.
+    bool telling_ = false;
+    std::string message_;
     bool lost_ = false;
     bool outage_ = false;
     int64_t lastAttempt_ = 0; // microseconds, the loss or the last retry

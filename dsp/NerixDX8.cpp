@@ -443,7 +443,7 @@ void NerixDX8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
 
 bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::span<int16_t> Channel2) {
     if (watch_.owns(eventid)) {
-        watch_.onTimer();
+        watch_.onEvent(eventid);
         return false;
     }
     for (const auto& entry : captureNotify_) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/runtime/RuntimeError.h"
 
@@ -235,11 +236,28 @@ void SimulatedSoundSystem::fireTimers() {
             due.push_back(t.eventId);
             t.due += t.period;
         }
-    for (const int32_t id : due)
-        if (std::any_of(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.eventId == id; })) {
-            ++timerSignals;
-            hub_.signal(id);
-        }
+    for (const int32_t id : due) {
+        if (std::none_of(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.eventId == id; }))
+            continue;
+        // As Qt does: a timer whose handler still runs (it shows a box) is not signalled in its loop.
+        if (std::find(firing_.begin(), firing_.end(), id) != firing_.end()) continue;
+        ++timerSignals;
+        firing_.push_back(id);
+        hub_.signal(id);
+        firing_.erase(std::find(firing_.begin(), firing_.end(), id));
+    }
+}
+
+void SimulatedSoundSystem::runPosted() {
+    // Those posted meanwhile wait for the next pass.
+    const std::vector<int32_t> now = std::exchange(posted_, {});
+    for (const int32_t id : now)
+        hub_.signal(id);
+}
+
+void SimulatedSoundSystem::deliver() {
+    hub_.deliver();
+    runPosted();
 }
 
 std::unique_ptr<PlaybackDevice> SimulatedSoundSystem::CreatePlaybackDevice(const std::string& id) {
@@ -285,6 +303,7 @@ void SimulatedSoundSystem::advance(int64_t ticks) {
                 if (s->running) next = std::min(next, s->nextBlockEndTick());
             for (const Timer& t : timers_)
                 next = std::min(next, t.due);
+            if (!posted_.empty()) next = now_ + 1;
         }
         now_ = std::max(next, now_ + 1);
         if (programStopped) continue;
@@ -294,6 +313,7 @@ void SimulatedSoundSystem::advance(int64_t ticks) {
         if (!uiStalled) {
             hub_.deliver();
             fireTimers();
+            runPosted();
         }
     }
 }
