@@ -98,11 +98,12 @@ void DeviceWatch::captureStarts(int64_t now) noexcept {
     gap_.blockEnded(now);
 }
 
-void DeviceWatch::blockCaptured(int64_t ended) {
-    reopened_ = false;
+bool DeviceWatch::blockCaptured(int64_t ended) {
+    const bool first = std::exchange(reopened_, false);
     untoldLoss_.clear();
     giveMissed(true, ended);
     gap_.blockEnded(ended);
+    return first;
 }
 
 bool DeviceWatch::receiverOff(int64_t now) {

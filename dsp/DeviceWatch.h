@@ -68,8 +68,9 @@ public:
     void opened() noexcept { outage_ = false; }
     // The capture starts at `now`.
     void captureStarts(int64_t now) noexcept;
-    // A block came, which ended at `ended` at its stream's pace: the gap before it is given.
-    void blockCaptured(int64_t ended);
+    // A block came, which ended at `ended` at its stream's pace: the gap before it is given. True when it is
+    // the first since the devices were opened again.
+    bool blockCaptured(int64_t ended);
     // Off: the blocks gone so far are given, and the gap ends; so does a loss, and then true.
     bool receiverOff(int64_t now);
     // On after an outage the user was told of: the devices are looked for as the retries do, quietly.

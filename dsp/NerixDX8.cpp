@@ -455,7 +455,7 @@ bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::s
         const int64_t now = system_.nowMicroseconds();
         const int64_t paced = captureBuffer_->endedMicroseconds();
         const int64_t ended = paced != 0 ? paced : now;
-        watch_.blockCaptured(ended);
+        const bool resumed = watch_.blockCaptured(ended);
         // Blocks the capture let go before this one (no room, or lost on the way) go by as well: their time
         // is given as silence, in its place.
         const int64_t dropped = captureBuffer_->lostBeforeTaken();
@@ -473,6 +473,7 @@ bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::s
         outputHeld_ = held;
         inCapture_ = true;
         blockDueAt_ = now - late;
+        if (listener_ && resumed) listener_->captureResumed();
         if (listener_) listener_->DataReady(Channel1, Channel2, SamplesPerEvent_);
         const bool played = !outputHeld_;
         outputHeld_ = outerHeld;

@@ -31,6 +31,9 @@ public:
     virtual void missedBlocks(int32_t count) { (void)count; }
     // Whether something keeps time by the blocks, so that a loss leaves a gap in it.
     virtual bool keepsTime() const { return false; }
+    // The capture goes on after the devices were lost: the block that comes next does not follow the one
+    // before, and nothing kept of the blocks before the loss is to be heard or recorded after it.
+    virtual void captureResumed() {}
 };
 
 class NerixDX8 : private WatchedDevices {

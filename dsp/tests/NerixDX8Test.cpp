@@ -84,6 +84,9 @@ struct Handlers final : NerixDX8Listener {
         missedTicks.push_back(sim->ticks());
     }
     bool keepsTime() const override { return recording; }
+    // The blocks delivered before each time the capture went on after a loss.
+    std::vector<size_t> resumedAfter;
+    void captureResumed() override { resumedAfter.push_back(readyTicks.size()); }
 };
 
 class SoundEngineTest : public ::testing::Test {
@@ -848,7 +851,9 @@ TEST_F(SoundEngineTest, ABoxLeftUpHoldsUpNothingOnceTheServerIsBack) {
     EXPECT_LE(firstAfter, backAt + kRetry + 2 * kBlock) << "received again long after the server was back";
     EXPECT_EQ(handlers.missed, (firstAfter - lastBefore + kBlock / 2) / kBlock - 1)
         << "silence for the time gone, " << firstAfter - lastBefore << " ticks";
-    // Nothing from before the loss after it: not a block received, nor a sample heard.
+    // Nothing from before the loss after it: not a block received, nor a sample heard; and what keeps
+    // anything of the blocks before is told, before the first block after it.
+    EXPECT_EQ(handlers.resumedAfter, std::vector<size_t>{blocksBefore});
     EXPECT_TRUE(std::all_of(handlers.blockStarts.begin() + static_cast<std::ptrdiff_t>(blocksBefore),
                             handlers.blockStarts.end(), [](int16_t v) { return v == 2; }));
     const auto heard = std::span<const int16_t>(sim.played).subspan(heardBefore);
