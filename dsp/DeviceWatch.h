@@ -2,8 +2,8 @@
 // stopped answering), the watch has the engine close both, tells the user once, and has them opened anew
 // every second, so a server that restarts is used again without the user's Off and On; the blocks missed
 // meanwhile are counted on the clock for what keeps time by the blocks. The box that tells is shown from an
-// event of its own, posted to the message loop: shown from the watch's timer, it held that timer (a timer is
-// not signalled again while its handler runs), and so the devices stayed closed until it was answered.
+// event of its own, posted to the message loop: a timer is not signalled again while its handler runs, so a
+// box shown from the watch's timer would keep the devices closed until it is answered.
 #pragma once
 
 #include <cstdint>
