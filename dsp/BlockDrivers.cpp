@@ -47,6 +47,11 @@ void BlockDrivers::missedBlocks(int32_t count) {
     runtime::resumeNext([&] { rec->AddSilence(int64_t{count} * kN); });
 }
 
+void BlockDrivers::captureResumed() {
+    chain_.forgetPast();
+    prevQSample_ = 0;
+}
+
 bool BlockDrivers::keepsTime() const {
     return Ports.Recorder != nullptr && Ports.Recorder->Recording();
 }

@@ -33,6 +33,8 @@ public:
     // the played blocks, so it keeps its time.
     void missedBlocks(int32_t count) override;
     bool keepsTime() const override;
+    // The chains forget the blocks before the break, as does the one-sample Q delay.
+    void captureResumed() override;
     void SoundCard_DataReady(std::span<int16_t> Channel1, std::span<int16_t> Channel2, int32_t NoSamples) {
         DataReady(Channel1, Channel2, NoSamples);
     }

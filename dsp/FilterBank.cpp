@@ -60,6 +60,16 @@ void loadHilbert(clHilbert& h) {
 
 } // namespace
 
+void FilterBank::ClearHistory() noexcept {
+    for (clsFFTFilter* f :
+         {&DemodAfFilter, &NrPostFilter, &AfFilter, &IfFilter, &IfFilter2, &IqCorrectionFilterI,
+          &HilbertFilter1, &CarrierFilter, &IQAMFilterI, &IQAMFilterQ, &WideFilterI, &WideFilterQ,
+          &SsbFilterI, &SsbFilterQ, &NotchFilter, &NotchFilter2, &FmChannelFilter})
+        f->ClearTail();
+    FmHilbertDelay.ClearHistory();
+    FmHilbertShift.ClearHistory();
+}
+
 std::unique_ptr<FilterBank> CreateFilterBank(Wrappers& nerix, int32_t baseIf) {
     auto bank = std::make_unique<FilterBank>(nerix);
     FilterBank& b = *bank;

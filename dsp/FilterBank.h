@@ -26,6 +26,9 @@ public:
     // FM's channel, ±10 kHz around the base IF whatever the IF filter passes, run on the real IF ahead
     // of the Hilbert pair, so only the station reaches the detector.
     clsFFTFilter FmChannelFilter;
+
+    // Every filter forgets the blocks before (the capture broke off and went on).
+    void ClearHistory() noexcept;
 };
 
 // How far FM's channel reaches either side of the base IF (Hz).

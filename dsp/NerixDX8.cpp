@@ -45,8 +45,7 @@ NerixDX8::NerixDX8(sound::SoundSystem& system, Nerix::Wrappers& nerix) : system_
 }
 
 NerixDX8::~NerixDX8() {
-    if (Prepared_ || lost_) ReleaseDevices();
-    if (watchEvent_ != 0) runtime::resumeNext([&] { system_.DestroyEvent(watchEvent_); });
+    if (Prepared_ || watch_.lost()) ReleaseDevices();
 }
 
 bool NerixDX8::channelsValid() {
@@ -101,7 +100,7 @@ int32_t NerixDX8::PrepareDevices() {
         }
         CreateNotifications();
         Prepared_ = true;
-        outage_ = false;
+        watch_.opened();
         return 0;
     } catch (const runtime::RuntimeError& e) {
         destroyObjects();
@@ -203,7 +202,7 @@ void NerixDX8::destroyObjects() noexcept {
 
 int32_t NerixDX8::ReleaseDevices() {
     // Lost devices are closed already; releasing ends the retries, so the sound card stays free.
-    if (lost_) StopSound();
+    if (watch_.lost()) StopSound();
     if (!Prepared_) return 0;
     if (InAction_) StopSound();
     destroyObjects();
@@ -213,17 +212,13 @@ int32_t NerixDX8::ReleaseDevices() {
 
 int32_t NerixDX8::StartSound() {
     if (InAction_) {
-        if (lost_) reopenDevices();
+        if (watch_.lost()) watch_.reopen();
         return 0;
     }
-    if (!Prepared_ && outage_) {
+    if (!Prepared_ && watch_.outage()) {
         // The user was told of the loss already: the devices are looked for as the retries do.
         InAction_ = true;
-        lost_ = true;
-        lastBlockAt_ = system_.nowMicroseconds();
-        openGap();
-        setWatch(true);
-        reopenDevices();
+        watch_.lookAgain(EventForm_);
         return 0;
     }
     if (!Prepared_) {
@@ -231,7 +226,7 @@ int32_t NerixDX8::StartSound() {
         if (number != 0) return number;
     }
     const int32_t number = startCapture();
-    if (number == 0) setWatch(true);
+    if (number == 0) watch_.start(EventForm_);
     return number;
 }
 
@@ -243,8 +238,7 @@ int32_t NerixDX8::startCapture() {
     queued_ = 0;
     lostAtStart_ = LostBlocks();
     captureDropsSeen_ = captureBuffer_ ? captureBuffer_->lostBeforeTaken() : 0;
-    reopened_ = false;
-    lastBlockAt_ = system_.nowMicroseconds();
+    watch_.captureStarts(system_.nowMicroseconds());
     InAction_ = true;
     playing_ = false;
     OutDelay_ = designDelay();
@@ -259,37 +253,16 @@ int32_t NerixDX8::startCapture() {
     return 0;
 }
 
-void NerixDX8::setWatch(bool on) {
-    if (on && watchEvent_ == 0 && EventForm_) watchEvent_ = system_.CreateEvent(*EventForm_);
-    if (watchEvent_ != 0)
-        runtime::resumeNext([&] { system_.SetEventTimer(watchEvent_, on ? kWatchMicroseconds : 0); });
-}
-
-void NerixDX8::watchDevices() {
-    if (!InAction_) return;
-    const int64_t now = system_.nowMicroseconds();
-    if (lost_) {
-        giveMissedBlocks(false, now);
-        if (now - lastAttempt_ >= kRetryMicroseconds) reopenDevices();
-        return;
-    }
-    if (!Prepared_) return;
+std::optional<std::string> NerixDX8::failure() {
     for (sound::SoundBuffer* buffer : {captureBuffer_.get(), playbackBuffer_.get()}) {
         int32_t status = 0;
         runtime::resumeNext([&] { status = buffer->GetStatus(); });
-        if (status == sound::kStatusLost) {
-            loseDevices(buffer->lossReason());
-            return;
-        }
+        if (status == sound::kStatusLost) return buffer->lossReason();
     }
+    return std::nullopt;
 }
 
-void NerixDX8::loseDevices(const std::string& reason) {
-    // Set first: releasing pumps the message loop, where the watch comes again.
-    lost_ = true;
-    outage_ = true;
-    openGap();
-    lastAttempt_ = system_.nowMicroseconds();
+void NerixDX8::closeFailed(const std::string& reason) {
     const int64_t blocks = LostBlocks() - lostAtStart_;
     runtime::AddLog("NerixDX8: sound device lost: " + reason + "; " + runtime::CStr(blocks) +
                     " sound blocks lost before");
@@ -297,21 +270,31 @@ void NerixDX8::loseDevices(const std::string& reason) {
         if (buffer) runtime::resumeNext([&] { buffer->Stop(); });
     destroyObjects();
     Prepared_ = false;
-    // Last: the message box pumps the message loop, where the watch may already open the devices again.
-    // Devices opened again by the retries that fail before a block came belong to the loss told already.
-    if (reopened_) return;
-    if (reason == sound::kNoAnswerReason) {
-        untoldLoss_ = reason;
-        return;
-    }
-    tellLoss(reason);
 }
 
-void NerixDX8::tellLoss(std::string reason) {
-    untoldLoss_.clear();
-    const bool gap = listener_ && listener_->keepsTime();
-    runtime::MsgBox(kMsgDeviceLost + reason + kMsgDeviceLostEnd + (gap ? kMsgRecordingGap : ""),
-                    runtime::mb::kOkOnly);
+int32_t NerixDX8::openAgain() {
+    runtime::resumeNext([&] {
+        system_.RefreshDevices();
+        captureList_ = system_.CaptureDevices();
+        playbackList_ = system_.PlaybackDevices();
+    });
+    quietPreparation_ = true;
+    const int32_t prepared = PrepareDevices();
+    quietPreparation_ = false;
+    if (prepared != 0) return prepared;
+    // What was waiting in the ring belongs to the time before the loss.
+    nerix_.ZeroIntegers(ring_.data(), static_cast<int32_t>(ring_.size()));
+    const int32_t started = startCapture();
+    if (started != 0) {
+        InAction_ = true; // still on: the next retry tries again
+        destroyObjects();
+        Prepared_ = false;
+    }
+    return started;
+}
+
+void NerixDX8::missedBlocks(int64_t count) {
+    if (listener_) listener_->missedBlocks(runtime::checkedNarrow<int32_t>(count));
 }
 
 void NerixDX8::setEveryBlockHeard(bool every) {
@@ -327,65 +310,6 @@ int64_t NerixDX8::lateLimitMicroseconds() const {
     return FSampling_ > 0 ? int64_t{SamplesPerEvent_} * 1'000'000 / FSampling_ / 2 : 0;
 }
 
-void NerixDX8::openGap() {
-    gapOpen_ = true;
-    missedGiven_ = 0;
-}
-
-void NerixDX8::giveMissedBlocks(bool closing, int64_t until) {
-    if (!gapOpen_ || FSampling_ <= 0 || SamplesPerEvent_ <= 0) return;
-    const int64_t elapsed = std::max<int64_t>(until - lastBlockAt_, 0);
-    const int64_t scaled = elapsed * FSampling_;
-    const int64_t perBlock = int64_t{SamplesPerEvent_} * 1'000'000;
-    // The block that ends the gap is delivered itself, so the count stops one short of the time gone; until
-    // then only the blocks wholly gone are given, so no more are given than the end finds. The end rounds
-    // with what the whole blocks of earlier gaps gave over their time or fell short of it, so that over many
-    // gaps the recording keeps its time within half a block.
-    int64_t blocks = scaled / perBlock - 1;
-    if (closing) {
-        const int64_t missed = scaled - perBlock + gapCarry_;
-        blocks = std::max(std::max<int64_t>(missed + perBlock / 2, 0) / perBlock, missedGiven_);
-        gapCarry_ = std::clamp(missed - blocks * perBlock, -perBlock / 2, perBlock / 2);
-        gapOpen_ = false;
-    }
-    const int64_t give = blocks - missedGiven_;
-    if (give <= 0) return;
-    missedGiven_ = blocks;
-    if (listener_) listener_->missedBlocks(runtime::checkedNarrow<int32_t>(give));
-}
-
-void NerixDX8::reopenDevices() {
-    lastAttempt_ = system_.nowMicroseconds();
-    runtime::resumeNext([&] {
-        system_.RefreshDevices();
-        captureList_ = system_.CaptureDevices();
-        playbackList_ = system_.PlaybackDevices();
-    });
-    quietPreparation_ = true;
-    const int32_t prepared = PrepareDevices();
-    quietPreparation_ = false;
-    if (prepared != 0) {
-        if (!untoldLoss_.empty()) tellLoss(untoldLoss_);
-        return;
-    }
-    // What was waiting in the ring belongs to the time before the loss.
-    nerix_.ZeroIntegers(ring_.data(), static_cast<int32_t>(ring_.size()));
-    // The gap runs on to the first block captured again.
-    const int64_t lastBlock = lastBlockAt_;
-    const int32_t started = startCapture();
-    lastBlockAt_ = lastBlock;
-    if (started != 0) {
-        InAction_ = true; // still on: the next retry tries again
-        destroyObjects();
-        Prepared_ = false;
-        if (!untoldLoss_.empty()) tellLoss(untoldLoss_);
-        return;
-    }
-    lost_ = false;
-    reopened_ = true;
-    runtime::AddLog("NerixDX8: sound devices opened again");
-}
-
 void NerixDX8::waitStopped(sound::SoundBuffer* buffer, int64_t start) {
     if (!buffer) return;
     for (;;) {
@@ -399,18 +323,13 @@ void NerixDX8::waitStopped(sound::SoundBuffer* buffer, int64_t start) {
 }
 
 int32_t NerixDX8::StopSound() {
-    // Off ends the gap: nothing is kept while the receiver is off.
-    giveMissedBlocks(false, system_.nowMicroseconds());
-    gapOpen_ = false;
-    gapCarry_ = 0;
-    if (lost_) {
-        lost_ = false;
+    if (watch_.receiverOff(system_.nowMicroseconds())) {
         InAction_ = false;
-        setWatch(false);
+        watch_.stop();
         return 0;
     }
     if (!Prepared_ || !InAction_) return 0;
-    setWatch(false);
+    watch_.stop();
     playing_ = false;
     runtime::resumeNext([&] { captureBuffer_->Stop(); });
     runtime::resumeNext([&] { playbackBuffer_->Stop(); });
@@ -523,8 +442,8 @@ void NerixDX8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
 }
 
 bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::span<int16_t> Channel2) {
-    if (eventid == watchEvent_ && watchEvent_ != 0) {
-        watchDevices();
+    if (watch_.owns(eventid)) {
+        watch_.onEvent(eventid);
         return false;
     }
     for (const auto& entry : captureNotify_) {
@@ -532,20 +451,17 @@ bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::s
         if (!captureBuffer_) runtime::raise(runtime::err::kObjectNotSet, kSource);
         captureBuffer_->ReadBuffer(entry.offset - captureBlockBytes_ + 1, captureBlockBytes_, scratch_);
         Capture(Channel1, Channel2);
-        reopened_ = false;
-        untoldLoss_.clear();
         // Gaps are measured between the ends of blocks at their stream's pace, not when they came.
         const int64_t now = system_.nowMicroseconds();
         const int64_t paced = captureBuffer_->endedMicroseconds();
         const int64_t ended = paced != 0 ? paced : now;
-        giveMissedBlocks(true, ended);
+        const bool resumed = watch_.blockCaptured(ended);
         // Blocks the capture let go before this one (no room, or lost on the way) go by as well: their time
         // is given as silence, in its place.
         const int64_t dropped = captureBuffer_->lostBeforeTaken();
         if (dropped > captureDropsSeen_ && listener_)
             listener_->missedBlocks(runtime::checkedNarrow<int32_t>(dropped - captureDropsSeen_));
         captureDropsSeen_ = dropped;
-        lastBlockAt_ = ended;
         // While playback waits to start, a block that came late (it waited behind a stall) is shown and
         // recorded but not played, and the start waits for blocks that come on time: playback started on a
         // late block would keep its lateness in the delay for good.
@@ -557,6 +473,7 @@ bool NerixDX8::EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::s
         outputHeld_ = held;
         inCapture_ = true;
         blockDueAt_ = now - late;
+        if (listener_ && resumed) listener_->captureResumed();
         if (listener_) listener_->DataReady(Channel1, Channel2, SamplesPerEvent_);
         const bool played = !outputHeld_;
         outputHeld_ = outerHeld;

@@ -2,19 +2,18 @@
 // processed blocks back from a ring after a fixed delay of capture blocks. Each processed block also goes
 // to the playback device as it is made, so that delay is a cushion the device has against a UI thread that
 // comes late to its notifications; the ring's notifications keep their order and events. While running it
-// watches its devices: when one fails (a sound server that went away or stopped answering), the engine closes
-// both, tells the user once, and opens them anew every second, so a server that restarts is used again
-// without the user's Off and On; the blocks missed meanwhile are counted on the clock for what keeps time
-// by the blocks.
+// watches its devices (DeviceWatch): a server that restarts is used again without the user's Off and On.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "dsp/DeviceWatch.h"
 #include "dsp/Nerix.h"
 #include "platform/sound/SoundSystem.h"
 
@@ -32,28 +31,26 @@ public:
     virtual void missedBlocks(int32_t count) { (void)count; }
     // Whether something keeps time by the blocks, so that a loss leaves a gap in it.
     virtual bool keepsTime() const { return false; }
+    // The capture goes on after the devices were lost: the block that comes next does not follow the one
+    // before, and nothing kept of the blocks before the loss is to be heard or recorded after it.
+    virtual void captureResumed() {}
 };
 
-class NerixDX8 {
+class NerixDX8 : private WatchedDevices {
 public:
     static constexpr int32_t kErrChannels = 1001;
     static constexpr const char* kMsgNoDevice =
         "Unable to start DirectSound. Check proper sound card installation";
     static constexpr const char* kMsgChannels = "Unknown Number of channels, only Mono or Stereo allowed";
-    // The message of a device lost while receiving, with the backend's reason between the two.
-    static constexpr const char* kMsgDeviceLost = "The sound card stopped working (";
-    static constexpr const char* kMsgDeviceLostEnd = "). Receiving goes on as soon as it is back.";
-    // Added when a recording is being made.
-    static constexpr const char* kMsgRecordingGap = " The recording holds silence for the time it is gone.";
-    // While running, the engine looks at its devices this often, and opens lost ones again at most this
-    // often (a retry that finds no server costs little: the sound layer waits on none that has not
-    // answered).
-    static constexpr int64_t kWatchMicroseconds = 500'000;
-    static constexpr int64_t kRetryMicroseconds = 1'000'000;
+    static constexpr const char* kMsgDeviceLost = DeviceWatch::kMsgDeviceLost;
+    static constexpr const char* kMsgDeviceLostEnd = DeviceWatch::kMsgDeviceLostEnd;
+    static constexpr const char* kMsgRecordingGap = DeviceWatch::kMsgRecordingGap;
+    static constexpr int64_t kWatchMicroseconds = DeviceWatch::kWatchMicroseconds;
+    static constexpr int64_t kRetryMicroseconds = DeviceWatch::kRetryMicroseconds;
 
     // The per-block interlacing and silence go through the vector wrappers.
     NerixDX8(sound::SoundSystem& system, Nerix::Wrappers& nerix);
-    ~NerixDX8();
+    ~NerixDX8() override;
     NerixDX8(const NerixDX8&) = delete;
     NerixDX8& operator=(const NerixDX8&) = delete;
 
@@ -114,10 +111,10 @@ public:
     int64_t LostBlocks() const noexcept;
     // The devices failed while running: they are closed, InAction stays True, and they are opened anew
     // every kRetryMicroseconds until that succeeds or StopSound.
-    bool DeviceLost() const noexcept { return lost_; }
+    bool DeviceLost() const noexcept { return watch_.lost(); }
     // A loss was told and the devices have not been prepared since, even across StopSound: a start then
     // looks for them as the retries do, quietly, and stays in action while they are missing.
-    bool Outage() const noexcept { return outage_; }
+    bool Outage() const noexcept { return watch_.outage(); }
     std::span<const int16_t> Ring() const noexcept { return ring_; }
 
     // Status methods: 0, or the number of the error that ended them. StartSound while the devices are
@@ -138,14 +135,17 @@ public:
     bool EventHandler(int32_t eventid, std::span<int16_t> Channel1, std::span<int16_t> Channel2);
 
 private:
+    // What the device watch does to the devices.
+    bool running() const override { return InAction_; }
+    bool opened() const override { return Prepared_; }
+    std::optional<std::string> failure() override;
+    void closeFailed(const std::string& reason) override;
+    int32_t openAgain() override;
+    void missedBlocks(int64_t count) override;
+    bool keepsTime() const override { return listener_ && listener_->keepsTime(); }
+    BlockGap::Pace pace() const override { return {FSampling_, SamplesPerEvent_}; }
+
     int32_t startCapture();
-    void watchDevices();
-    void setWatch(bool on);
-    void loseDevices(const std::string& reason);
-    void tellLoss(std::string reason);
-    void reopenDevices();
-    void openGap();
-    void giveMissedBlocks(bool closing, int64_t until);
     int64_t lateLimitMicroseconds() const;
     int32_t CreateDevices();
     void CreateNotifications();
@@ -193,20 +193,7 @@ private:
     int64_t ringResets_ = 0;
     int64_t lostAtStart_ = 0;
 
-    int32_t watchEvent_ = 0;
-    bool lost_ = false;
     bool quietPreparation_ = false; // a retry tells nothing of devices that are still missing
-    int64_t lastAttempt_ = 0;       // microseconds, the loss or the last retry
-    bool outage_ = false;
-    bool reopened_ = false; // opened again by the retries, and no block captured since
-    // A server that did not answer is told of once a retry has failed too: on a loaded machine it was
-    // often only late, and the retry finds it again. Empty when nothing waits to be told.
-    std::string untoldLoss_;
-    // While lost, the blocks not captured are counted from the last one delivered.
-    bool gapOpen_ = false;
-    int64_t lastBlockAt_ = 0; // microseconds
-    int64_t missedGiven_ = 0;
-    int64_t gapCarry_ = 0; // what the gaps' whole blocks fell short of their time, in sample-microseconds
     int64_t captureDropsSeen_ = 0;
     bool outputHeld_ = false; // the block being handled is not played
     bool everyBlock_ = false;
@@ -228,4 +215,5 @@ private:
     sound::BufferDesc primaryDesc_{};
     std::vector<sound::NotifyPosition> captureNotify_{1};
     std::vector<sound::NotifyPosition> playbackNotify_{1};
+    DeviceWatch watch_{system_, *this};
 };

@@ -39,6 +39,16 @@ ReceiveChain::ReceiveChain(ReceiverState& state, Wrappers& nerix, FilterBank& ba
     agcIf_.history = buffer(ReceiverState::kAgcTableLength);
 }
 
+void ReceiveChain::forgetPast() noexcept {
+    bank_.ClearHistory();
+    for (AfNotchState* notch : {&audioNotch_, &iqNotch_})
+        std::fill(notch->Tail.begin(), notch->Tail.end(), 0.0f);
+    std::fill(samDelayLine_.begin(), samDelayLine_.end(), 0.0f);
+    std::fill(nrBefore_.begin(), nrBefore_.end(), 0.0f);
+    bcWindow_ = {};
+    fmLastPhase_ = 0.0f;
+}
+
 void ReceiveChain::requireBlock(std::span<const float> v, size_t n, const char* source) {
     if (v.size() < n) runtime::raise(runtime::err::kSubscriptOutOfRange, source);
 }

@@ -74,6 +74,11 @@ public:
     // The peak search over the AF band, and the AF notch when it is on and of the AF type, on WorkBuffer.
     void AfNotchAndPeakSearch(AfNotchState& s);
 
+    // The capture broke off and went on (the sound devices were lost and opened again): what the filters,
+    // delay lines and the noise reduction hold of the blocks before would be heard and recorded after the
+    // break. Forgets it; the AGC keeps its gain.
+    void forgetPast() noexcept;
+
     AfNotchState& AudioNotchState() noexcept { return audioNotch_; }
     AfNotchState& IqNotchState() noexcept { return iqNotch_; }
 

@@ -1,6 +1,7 @@
 // Hilbert transformer.
 #include "dsp/clHilbert.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/runtime/Convert.h"
@@ -60,6 +61,11 @@ void clHilbert::CalcCoefficients(int32_t Points, std::span<double> HCoeffs, doub
     }
     if (toggle) s = -s;
     Gain = 2.0 * s;
+}
+
+void clHilbert::ClearHistory() noexcept {
+    std::fill(sHistory.begin(), sHistory.end(), 0.0f);
+    std::fill(sDelayLine.begin(), sDelayLine.end(), 0.0f);
 }
 
 void clHilbert::sTransform(std::span<const float> SamplesIn, std::span<float> SamplesOut,

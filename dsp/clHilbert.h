@@ -27,6 +27,8 @@ public:
     void sDelaySamples(std::span<const float> SamplesIn, std::span<float> SamplesOut, int32_t NumSamples);
 
     std::span<const float> Coefficients() const noexcept { return sCoefs; }
+    // Forgets the samples of the blocks before, as a transformer just loaded has none.
+    void ClearHistory() noexcept;
 
 private:
     static constexpr size_t kDelayLineLength = 4097;

@@ -184,6 +184,10 @@ void clsFFTFilter::Filter_FFT_S_1(std::span<float> SamplesInOut) {
     nerix_.CopySingles(SamplesInOut.data() + Points, tail_.get(), Points - 2);
 }
 
+void clsFFTFilter::ClearTail() noexcept {
+    std::fill_n(tail_.get(), tail_.size, 0.0f);
+}
+
 void clsFFTFilter::Filter_S_Cart_1(std::span<float> RealInOut, std::span<float> IMagInOut) {
     requireInit("clsFFTFilter.Filter_S_Cart_1");
     const auto n = static_cast<size_t>(SegmentSize);

@@ -42,6 +42,8 @@ public:
     // SamplesInOut[0, Points) holds the block on entry and the filtered block on return; from Points on
     // it holds the part of the convolution not yet added (the next block's carry). At least 2 x Points.
     void Filter_FFT_S_1(std::span<float> SamplesInOut);
+    // Forgets the carry of the blocks filtered so far, as a filter just made has none.
+    void ClearTail() noexcept;
     // Multiplies a spectrum of SegmentSize bins in place by the kernel spectrum.
     void Filter_S_Cart_1(std::span<float> RealInOut, std::span<float> IMagInOut);
     void GetFilterCoeffs_T_S(std::span<float> Coeffs);

@@ -187,6 +187,39 @@ protected:
     struct Taken {
         Clock::time_point sent, taken;
     };
+    // Record, and Stop, which switches the receiver off: the panel takes no click until it has.
+    Taken startRecording() {
+        clickRecorder(transport::kRecord);
+        Taken record{Clock::now(), {}};
+        EXPECT_TRUE(screen().answerTime(*main_, kBound)) << "the window does not answer after Record";
+        record.taken = Clock::now();
+        return record;
+    }
+    Taken stopRecording() {
+        const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
+        clickRecorder(transport::kStop);
+        Taken stop{Clock::now(), {}};
+        EXPECT_TRUE(waitForTraceCount(sandbox_, kPowerClickEnd, powerClicks + 1)) << "Stop was not taken";
+        stop.taken = Clock::now();
+        return stop;
+    }
+
+    // The sound server goes away with the station; once the user is told (the box's record line), it comes
+    // back after `gone`, the station at rfHz playing into it. False when nobody was told.
+    bool restartSoundServer(std::unique_ptr<ToneSource>& station, Clock::duration gone, int64_t rfHz) {
+        station.reset();
+        const size_t told = sandbox_.dialogs().size();
+        servers_->killSound();
+        const auto goneAt = Clock::now();
+        while (sandbox_.dialogs().size() == told && Clock::now() < goneAt + kBound)
+            std::this_thread::sleep_for(20ms);
+        if (sandbox_.dialogs().size() == told) return false;
+        std::this_thread::sleep_until(goneAt + gone);
+        servers_->startSound();
+        station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(rfHz));
+        return true;
+    }
+
     // Saves the recording to `saved` and checks that it holds the time from Record to Stop to within a block
     // (the time the program missed is silence in it); the samples it holds.
     int64_t saveHoldingRecordToStop(const fs::path& saved, Taken record, Taken stop) {
@@ -415,37 +448,20 @@ TEST_P(RecordAcrossRestarts, ARecordingAcrossSoundServerRestartsKeepsItsTimeAndT
     auto station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(kStationHz));
     ASSERT_TRUE(clickPreset(screen(), *main_, sandbox_, design::presetButton(0, kElektorPanel)));
     ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
-    // Where the program took each click lies between the click and the window's next answer: on a loaded
-    // machine that span, not the click alone, is Record to Stop.
-    clickRecorder(transport::kRecord);
-    Taken record{Clock::now(), {}};
-    ASSERT_TRUE(screen().answerTime(*main_, kBound)) << "the window does not answer after Record";
-    record.taken = Clock::now();
+    const Taken record = startRecording();
     std::this_thread::sleep_for(kStretch);
 
     for (int restart = 1; restart <= GetParam(); ++restart) {
         SCOPED_TRACE(restart);
-        station.reset();
-        const size_t told = sandbox_.dialogs().size();
-        servers_->killSound();
-        const auto goneAt = Clock::now();
-        while (sandbox_.dialogs().size() == told && Clock::now() < goneAt + kBound)
-            std::this_thread::sleep_for(20ms);
-        ASSERT_GT(sandbox_.dialogs().size(), told) << "the user was not told the sound card stopped";
-        std::this_thread::sleep_until(goneAt + kGone);
-        servers_->startSound();
-        station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(kStationHz));
+        ASSERT_TRUE(restartSoundServer(station, kGone, kStationHz))
+            << "the user was not told the sound card stopped";
         ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard again";
         std::this_thread::sleep_for(kStretch);
     }
 
     stepUp();
     std::this_thread::sleep_for(kStretch);
-    const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
-    clickRecorder(transport::kStop);
-    Taken stop{Clock::now(), {}};
-    ASSERT_TRUE(waitForTraceCount(sandbox_, kPowerClickEnd, powerClicks + 1));
-    stop.taken = Clock::now();
+    const Taken stop = stopRecording();
     station.reset();
 
     const fs::path saved = sandbox_.root() / "files" / "gap.wav";
@@ -464,6 +480,75 @@ INSTANTIATE_TEST_SUITE_P(Restarts, RecordAcrossRestarts, ::testing::Values(1, 3)
                              return info.param == 1 ? std::string("Once") : std::string("ThreeTimes");
                          });
 
+// The box that tells of the loss is left up, as a person leaves it, while the sound server restarts: the
+// receiver does not wait for its answer. The station is heard again and recorded with the box still up; the
+// file holds the time from Record to Stop, silence only about where the server was gone, and after the gap
+// the station that plays then, nothing of the one before. (The station after the gap is another, so that
+// sound from before the loss is told apart.)
+TEST_F(Record, ARecordingGoesOnWhileTheBoxOfALossIsLeftUp) {
+    constexpr auto kGone = 2s;
+    constexpr auto kHeardUnderTheBox = 3s;
+    constexpr int64_t kNewAudioHz = 1500;
+    constexpr int64_t kNewStationHz = stationHz(kDialHz, Sideband::Usb, kNewAudioHz);
+    auto program = startOnTestBand(kSubBandHz, kDialHz);
+    ASSERT_TRUE(program);
+
+    auto station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(kStationHz));
+    ASSERT_TRUE(clickPreset(screen(), *main_, sandbox_, design::presetButton(0, kElektorPanel)));
+    ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
+    const Taken record = startRecording();
+    std::this_thread::sleep_for(kStretch);
+
+    sandbox_.leaveNextBoxUp();
+    const auto goneAt = Clock::now();
+    ASSERT_TRUE(restartSoundServer(station, kGone, kNewStationHz))
+        << "the user was not told the sound card stopped";
+    ASSERT_TRUE(waitForTone(servers_->folder(), kNewAudioHz)) << "the station is not heard with the box up";
+    const auto heardAt = Clock::now();
+    std::this_thread::sleep_for(kHeardUnderTheBox);
+    const auto answeredAt = Clock::now();
+    sandbox_.answerBoxLeftUp();
+    std::this_thread::sleep_for(kStretch);
+    const Taken stop = stopRecording();
+    station.reset();
+
+    const fs::path saved = sandbox_.root() / "files" / "box left up.wav";
+    const int64_t samples = saveHoldingRecordToStop(saved, record, stop);
+    const auto dialogs = sandbox_.dialogs();
+    ASSERT_EQ(dialogs.size(), 2u) << "the loss's box, and Save's";
+    EXPECT_EQ(dialogs[0],
+              "NerixSDR\t0\tThe sound card stopped working (Connection terminated). Receiving goes on "
+              "as soon as it is back. The recording holds silence for the time it is gone.");
+
+    // Where the file stands at a moment: between its times from Record's taking and from its click.
+    const auto fileSeconds = [&](Clock::time_point at, bool earliest) {
+        return std::chrono::duration<double>(at - (earliest ? record.taken : record.sent)).count();
+    };
+    const std::vector<int16_t> recorded = wavSamplesOf(readFile(saved), samples);
+    // The station heard under the box is in the file, whole; "out" is heard a while after the recorder took
+    // the same blocks.
+    const double underFrom = fileSeconds(heardAt, false), underTo = fileSeconds(answeredAt, true);
+    // (A loaded machine may cost a block of it.)
+    EXPECT_LE(silentShare(recorded, underFrom, underTo), 0.05)
+        << "silence in the file from " << underFrom << " s to " << underTo << " s, with the box up";
+    constexpr double kWindow = 0.1;
+    size_t newWindows = 0;
+    std::vector<double> oldAt; // the windows the station before the loss stands out in
+    // From a second after the loss: the blocks captured before it may come that late.
+    for (double t = fileSeconds(goneAt, false) + 1.0;
+         t + kWindow <= static_cast<double>(samples) / kRecordRate; t += kWindow) {
+        const auto from = recorded.begin() + static_cast<std::ptrdiff_t>(t * kRecordRate);
+        const std::vector<int16_t> w(from, from + static_cast<std::ptrdiff_t>(kWindow * kRecordRate));
+        const ToneReading r = measureTone(w);
+        if (t >= underFrom && t + kWindow <= underTo && isTone(r, kNewAudioHz)) ++newWindows;
+        if (std::abs(r.hz - kAudioHz) <= kToneToleranceHz && r.levelDb > kSilenceDb + 20) oldAt.push_back(t);
+    }
+    EXPECT_GE(static_cast<double>(newWindows) * kWindow, (underTo - underFrom) * 0.9)
+        << "the station under the box is not in the file";
+    EXPECT_EQ(oldAt.size(), 0u) << "the station from before the loss is in the file after it, first at "
+                                << (oldAt.empty() ? -1.0 : oldAt.front()) << " s";
+}
+
 // The program stops (SIGSTOP) in the middle of a recording for 1 s up to a minute, and goes on: the recording
 // keeps its time, the file holding Record to Stop to within a block. What the sound server kept of the
 // capture meanwhile is in the file, the station over the whole stop it kept, and what it let go is silence in
@@ -481,10 +566,7 @@ TEST_P(RecordOverAStop, ARecordingOverAStopOfTheProgramKeepsItsTimeAndBlamesNoDi
         ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
         ASSERT_TRUE(clickPreset(screen(), *main_, sandbox_, design::presetButton(0, kElektorPanel)));
         ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
-        clickRecorder(transport::kRecord);
-        record.sent = Clock::now();
-        ASSERT_TRUE(screen().answerTime(*main_, kBound)) << "the window does not answer after Record";
-        record.taken = Clock::now();
+        record = startRecording();
         std::this_thread::sleep_for(kStretch);
         {
             const ProcessStop programStop(program->pid());
@@ -495,11 +577,7 @@ TEST_P(RecordOverAStop, ARecordingOverAStopOfTheProgramKeepsItsTimeAndBlamesNoDi
         ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the station is not heard after the stop";
         stepUp();
         std::this_thread::sleep_for(kStretch);
-        const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
-        clickRecorder(transport::kStop);
-        stop.sent = Clock::now();
-        ASSERT_TRUE(waitForTraceCount(sandbox_, kPowerClickEnd, powerClicks + 1));
-        stop.taken = Clock::now();
+        stop = stopRecording();
     }
 
     const fs::path saved = sandbox_.root() / "files" / "stopped.wav";

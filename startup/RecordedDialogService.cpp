@@ -1,6 +1,8 @@
 // The program's test mode for dialogs: answers from a file, and a record of every dialog.
 #include "startup/RecordedDialogService.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <charconv>
 #include <fstream>
 #include <optional>
@@ -13,6 +15,11 @@
 namespace startup {
 
 namespace {
+
+const std::string kBoxStays = "box\tstay";
+const std::string kBoxAnswered = "box\tanswer";
+// How often a box left up looks for its answer.
+constexpr int kAnswerPollMilliseconds = 20;
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -70,6 +77,15 @@ int32_t RecordedDialogService::MsgBox(const std::string& prompt, int32_t buttons
         return runtime::sessionEndAnswer(buttons);
     }
     record(title + '\t' + std::to_string(buttons) + '\t' + escaped(prompt));
+    if (nextAnswerIs(kBoxStays)) {
+        ++answersTaken_;
+        stayUp();
+        // Closed by the session's end, as the real box is: its answer, whatever the box would have given.
+        if (runtime::sessionEnding()) {
+            runtime::AddLog(title + ": " + prompt);
+            return runtime::sessionEndAnswer(buttons);
+        }
+    }
     switch (buttons & 7) {
     case runtime::mb::kAbortRetryIgnore:
         return runtime::mb::kAbort;
@@ -81,6 +97,26 @@ int32_t RecordedDialogService::MsgBox(const std::string& prompt, int32_t buttons
     default:
         return runtime::mb::kOk;
     }
+}
+
+bool RecordedDialogService::nextAnswerIs(const std::string& answer) const {
+    if (answersPath_.empty()) return false;
+    const auto lines = completeLines(answersPath_);
+    return answersTaken_ < lines.size() && lines[answersTaken_] == answer;
+}
+
+void RecordedDialogService::stayUp() {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (runtime::sessionEnding() || nextAnswerIs(kBoxAnswered)) loop.quit();
+    });
+    poll.start(kAnswerPollMilliseconds);
+    {
+        const runtime::NestedLoop nested;
+        loop.exec();
+    }
+    if (nextAnswerIs(kBoxAnswered)) ++answersTaken_;
 }
 
 std::optional<ui::FileDialogResult> RecordedDialogService::FileDialog(const ui::FileDialogRequest& request) {

@@ -11,7 +11,11 @@
 namespace startup {
 
 // Set up by main() when NERIXSDR_DIALOG_RECORD or NERIXSDR_DIALOG_ANSWERS names a file.
-// - Message boxes get their first button. Record line: title, buttons (a number), prompt.
+// - Message boxes get their first button. Record line: title, buttons (a number), prompt. When the next
+//   answer reads "box", a tab and "stay", the next message box takes it and stays up, unanswered, as a
+//   person leaves one: recorded as it comes, it runs a nested message loop as a real box does (the program's
+//   timers and events go on) until an answer after it reads "box", a tab and "answer", which gives it its
+//   first button. Any other next answer is left for the dialog it was meant for.
 // - File dialogs take the next line of the answers file: a full path, optionally followed by a tab and
 //   the 1-based filter index (otherwise the dialog's own); an empty line cancels. Only lines ended by a
 //   line feed count, so a half-written answer is never taken. The file is read again at every dialog
@@ -39,6 +43,9 @@ public:
 
 private:
     void record(const std::string& line) const;
+    // Whether the answer not taken yet reads so.
+    bool nextAnswerIs(const std::string& answer) const;
+    void stayUp();
 
     std::string recordPath_;
     std::string answersPath_;

@@ -2,9 +2,11 @@
 // drift, capture in bursts, re-entry, injected failures, UI stalls, and devices lost and found again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "dsp/NerixDX8.h"
 #include "dsp/frmDX8Events.h"
@@ -47,6 +49,7 @@ struct Handlers final : NerixDX8Listener {
     std::vector<int32_t> outOffsets;
     std::vector<int32_t> outBytes;
     std::vector<int16_t> firstBlock1, firstBlock2;
+    std::vector<int16_t> blockStarts; // each block's first sample of channel 1
     bool allBlocksWhole = true;
     bool playingDuringHandler = false;
     int32_t depth = 0;
@@ -56,6 +59,7 @@ struct Handlers final : NerixDX8Listener {
         ++depth;
         maxDepth = std::max(maxDepth, depth);
         readyTicks.push_back(sim->ticks());
+        blockStarts.push_back(c1[0]);
         if (firstBlock1.empty()) {
             firstBlock1.assign(c1.begin(), c1.begin() + n);
             firstBlock2.assign(c2.begin(), c2.begin() + n);
@@ -80,6 +84,9 @@ struct Handlers final : NerixDX8Listener {
         missedTicks.push_back(sim->ticks());
     }
     bool keepsTime() const override { return recording; }
+    // The blocks delivered before each time the capture went on after a loss.
+    std::vector<size_t> resumedAfter;
+    void captureResumed() override { resumedAfter.push_back(readyTicks.size()); }
 };
 
 class SoundEngineTest : public ::testing::Test {
@@ -95,6 +102,8 @@ protected:
         runtime::Hooks h;
         h.msgBox = [this](const std::string& prompt, int32_t, const std::string&) {
             messages.push_back(prompt);
+            // Left up while the test runs on; then answered.
+            if (const auto up = std::exchange(whileBoxUp, nullptr)) up();
             return runtime::mb::kOk;
         };
         h.addLog = [this](const std::string& line) { log.push_back(line); };
@@ -157,6 +166,7 @@ protected:
 
     SimulatedSoundSystem sim;
     std::vector<std::string> messages;
+    std::function<void()> whileBoxUp;
     std::vector<std::string> log;
     bool pumpDelivers = false;
     std::unique_ptr<runtime::ScopedHooks> hooks;
@@ -792,6 +802,63 @@ TEST_F(SoundEngineTest, ARecordingOverManyLossesKeepsItsTimeWithinHalfABlock) {
         }
         engine.reset();
     }
+}
+
+// The box that tells of a loss stays up as long as the user leaves it. Meanwhile the watch goes on: the
+// devices are opened again as soon as the server is back, and the station is received, heard and recorded
+// with the box still up. The recording holds silence only for the time the server was gone (to the retry
+// that finds it), and nothing captured before the loss is delivered or heard after it.
+TEST_F(SoundEngineTest, ABoxLeftUpHoldsUpNothingOnceTheServerIsBack) {
+    constexpr int64_t kRetry = NerixDX8::kRetryMicroseconds * kSecond / 1'000'000;
+    // Every sample says whether it was captured before the loss (1) or after it (2).
+    int16_t era = 1;
+    sim.captureSource = [&era](int64_t, int32_t) { return era; };
+    handlers.recording = true;
+    startRunning();
+    sim.advance(20 * kBlock + 300);
+    const size_t heardBefore = sim.played.size();
+    const size_t blocksBefore = handlers.readyTicks.size();
+    int64_t backAt = 0;
+    size_t blocksWhileUp = 0;
+    int64_t missedWhileUp = 0;
+    bool lostWhileUp = true;
+    bool heardWhileUp = false;
+    whileBoxUp = [&] {
+        const size_t blocksAtBox = handlers.readyTicks.size();
+        sim.advance(2 * kSecond);
+        sim.restoreServer();
+        era = 2;
+        backAt = sim.ticks();
+        sim.advance(kRetry + 3 * kSecond);
+        lostWhileUp = engine->DeviceLost();
+        blocksWhileUp = handlers.readyTicks.size() - blocksAtBox;
+        missedWhileUp = handlers.missed;
+        const auto heard = std::span<const int16_t>(sim.played).subspan(heardBefore);
+        heardWhileUp = std::count(heard.begin(), heard.end(), int16_t{2}) >= 2 * kBlock;
+    };
+    sim.loseServer("Connection terminated");
+    sim.advance(kSecond);
+    ASSERT_EQ(messages, (std::vector<std::string>{kLostMessage + NerixDX8::kMsgRecordingGap}));
+    ASSERT_FALSE(static_cast<bool>(whileBoxUp)) << "the box was not shown";
+
+    EXPECT_FALSE(lostWhileUp) << "the devices were not opened again while the box was up";
+    EXPECT_GE(blocksWhileUp, static_cast<size_t>(2 * kSecond / kBlock)) << "received while the box was up";
+    EXPECT_TRUE(heardWhileUp) << "heard while the box was up";
+    EXPECT_EQ(handlers.missed, missedWhileUp) << "the gap was recorded while the box was up";
+    const auto& ready = handlers.readyTicks;
+    ASSERT_GT(ready.size(), blocksBefore);
+    const int64_t lastBefore = ready[blocksBefore - 1], firstAfter = ready[blocksBefore];
+    EXPECT_LE(firstAfter, backAt + kRetry + 2 * kBlock) << "received again long after the server was back";
+    EXPECT_EQ(handlers.missed, (firstAfter - lastBefore + kBlock / 2) / kBlock - 1)
+        << "silence for the time gone, " << firstAfter - lastBefore << " ticks";
+    // Nothing from before the loss after it: not a block received, nor a sample heard; and what keeps
+    // anything of the blocks before is told, before the first block after it.
+    EXPECT_EQ(handlers.resumedAfter, std::vector<size_t>{blocksBefore});
+    EXPECT_TRUE(std::all_of(handlers.blockStarts.begin() + static_cast<std::ptrdiff_t>(blocksBefore),
+                            handlers.blockStarts.end(), [](int16_t v) { return v == 2; }));
+    const auto heard = std::span<const int16_t>(sim.played).subspan(heardBefore);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), int16_t{1}), 0);
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 // After a loss the user was told of, Off and On look for the devices as the retries do: nothing more is

@@ -316,6 +316,14 @@ void Sandbox::answerPopupMenu(const std::string& caption) const {
     answerFileDialog("menu\t" + caption);
 }
 
+void Sandbox::leaveNextBoxUp() const {
+    answerFileDialog("box\tstay");
+}
+
+void Sandbox::answerBoxLeftUp() const {
+    answerFileDialog("box\tanswer");
+}
+
 std::vector<std::string> Sandbox::dialogs() const {
     return lines(root_ / "dialogs");
 }

@@ -72,6 +72,9 @@ public:
     void answerFileDialog(const std::string& path) const;
     // The next popup menu's answer: the caption of the item to choose.
     void answerPopupMenu(const std::string& caption) const;
+    // The next message box stays up, unanswered, as a person leaves one, until answerBoxLeftUp.
+    void leaveNextBoxUp() const;
+    void answerBoxLeftUp() const;
 
     // The messages and dialogs the program's test mode wrote down, one a line.
     std::vector<std::string> dialogs() const;

@@ -1,8 +1,12 @@
 // The block drivers: dropping re-entry, the playback path, muting, the display feed at each source
-// point, the recorder, the one-sample Q delay and the statistics rings.
+// point, the recorder, the one-sample Q delay, a break in the capture and the statistics rings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <numeric>
+#include <random>
 
 #include "frontpanel/testing/DriverRig.h"
 #include "platform/runtime/Hooks.h"
@@ -268,6 +272,42 @@ TEST(BlockDrivers, BlocksTheLostDevicesMissedReachOnlyARecordingBeingMadeAsSilen
         EXPECT_EQ(r.recorder.silence, recording ? 3 * kN : 0);
         EXPECT_TRUE(r.recorder.recorded.empty());
         EXPECT_TRUE(r.engine.left.empty()) << "nothing is played for them";
+    }
+}
+
+// The capture broke off and went on (the sound devices were lost and opened again): nothing the chains kept
+// of the blocks before the break is heard or recorded after it. A silent block after the break comes out as
+// silent as from a chain that never ran, in every mode of both chains; without the break told, what came
+// before it still sounds there. (FM makes noise of silence, and DRM leaves the audio to its decoder.)
+TEST(BlockDrivers, AfterTheCaptureBrokeOffNothingOfTheBlocksBeforeComesOut) {
+    const auto loudest = [](const std::vector<int16_t>& v) {
+        int32_t most = 0;
+        for (const int16_t x : v)
+            most = std::max(most, std::abs(int32_t{x}));
+        return most;
+    };
+    for (const bool iq : {true, false}) {
+        for (const int32_t mode :
+             {DemodMode::AM, DemodMode::USB, DemodMode::LSB, DemodMode::BC, DemodMode::SAM, DemodMode::AM1}) {
+            SCOPED_TRACE(testing::Message() << (iq ? "I/Q" : "audio") << " mode " << mode);
+            // What the silent block gives: after noise with the break told, after it untold, and alone.
+            std::array<int32_t, 3> heard{};
+            for (size_t run = 0; run < heard.size(); ++run) {
+                DriverRig r(mode, iq);
+                r.recorder.mode = recorder::PlayerMode::Recording;
+                std::mt19937 noise(7);
+                std::uniform_real_distribution<double> sample(-8000.0, 8000.0);
+                if (run < 2)
+                    r.run([&](double) { return std::pair{sample(noise), iq ? sample(noise) : 0.0}; });
+                if (run == 0) r.drivers.captureResumed();
+                r.run([](double) { return std::pair{0.0, 0.0}; }, 1);
+                ASSERT_FALSE(r.recorder.recorded.empty());
+                EXPECT_EQ(r.recorder.recorded.back(), r.engine.left.back()) << "recorded as played";
+                heard[run] = loudest(r.engine.left.back());
+            }
+            EXPECT_LE(heard[0], heard[2] + 1) << "the blocks before the break are heard after it";
+            EXPECT_GT(heard[1], heard[2] + 100) << "nothing was kept to forget";
+        }
     }
 }
 

@@ -54,6 +54,11 @@ void HostSoundSystem::SetEventTimer(int32_t eventId, int64_t periodMicroseconds)
     timer->start(static_cast<int>(std::max<int64_t>(periodMicroseconds / 1000, 1)));
 }
 
+void HostSoundSystem::PostEvent(int32_t eventId) {
+    QMetaObject::invokeMethod(
+        &posted_, [this, eventId] { hub_.signal(eventId); }, Qt::QueuedConnection);
+}
+
 int64_t steadyMicroseconds() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())

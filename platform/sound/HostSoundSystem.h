@@ -70,6 +70,7 @@ public:
     int32_t CreateEvent(EventSink& sink) override { return hub_.createEvent(sink); }
     void DestroyEvent(int32_t eventId) override;
     void SetEventTimer(int32_t eventId, int64_t periodMicroseconds) override;
+    void PostEvent(int32_t eventId) override;
     int64_t nowMicroseconds() override;
     void pause(int64_t microseconds) override;
 
@@ -80,6 +81,7 @@ private:
     EventFdWaker waker_;
     NotificationHub hub_;
     std::map<int32_t, std::unique_ptr<QTimer>> timers_;
+    QObject posted_; // the posted events go with the backend
 };
 
 } // namespace sound

@@ -140,8 +140,12 @@ public:
     virtual std::unique_ptr<CaptureDevice> CreateCaptureDevice(const std::string& id) = 0;
     virtual int32_t CreateEvent(EventSink& sink) = 0;
     virtual void DestroyEvent(int32_t eventId) = 0;
-    // Signals the event every period as well, on the UI thread, until set to 0 or destroyed.
+    // Signals the event every period as well, on the UI thread, until set to 0 or destroyed. A timer is not
+    // signalled again while its handler runs, even in a message loop the handler runs (a box it shows).
     virtual void SetEventTimer(int32_t eventId, int64_t periodMicroseconds) = 0;
+    // Signals the event once, on the UI thread, from its message loop, after the handler that posts it: for
+    // what must not hold that handler up (a box shown in a timer's handler holds that timer).
+    virtual void PostEvent(int32_t eventId) = 0;
     // Reads the device lists again: a sound server that came back may list its devices anew.
     virtual void RefreshDevices() {}
     virtual int64_t nowMicroseconds() = 0;

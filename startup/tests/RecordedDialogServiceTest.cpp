@@ -1,7 +1,8 @@
 // The test mode's dialogs: file dialogs answered from a file read anew at each dialog, message boxes
-// given their first button, and the record of both that tests read back.
+// given their first button or left up until an answer comes, and the record of both that tests read back.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -132,6 +133,50 @@ TEST(RecordedDialogs, MessageBoxesGetTheirFirstButtonAndAreRecordedWithTheirLine
         expected += "NerixSDR\t" + std::to_string(b.buttons) + "\tLine one\\r\\nLine two\n";
     }
     EXPECT_EQ(root.read("record"), expected);
+}
+
+// A box left up runs a message loop, as a box a person leaves up does: the program's timers go on under it
+// until an answer line answers it with its first button, or the session's end closes it. The answers after
+// the one that kept it up wait for their own dialogs.
+TEST(RecordedDialogs, ABoxLeftUpRunsTheMessageLoopUntilAnAnswerLineOrTheSessionsEnd) {
+    namespace mb = runtime::mb;
+    for (const bool sessionEnds : {false, true}) {
+        SCOPED_TRACE(sessionEnds ? "the session ends" : "answered");
+        TempFolder root;
+        root.write("answers", "box\tstay\n");
+        RecordedDialogService service(root.file("record"), root.file("answers"));
+        std::vector<std::string> traced;
+        runtime::ScopedHooks hooks{{.addLog = [&](const std::string& l) { traced.push_back(l); }}};
+        int ticks = 0;
+        int32_t loopsUnder = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            loopsUnder = runtime::nestedLoops();
+            // A box that waits on for half a minute is closed as the session's end closes it.
+            if (++ticks == 3000) runtime::setSessionEnding(true);
+            if (ticks != 5) return;
+            if (sessionEnds)
+                runtime::setSessionEnding(true);
+            else
+                std::ofstream(root.file("answers"), std::ios::binary | std::ios::app) << "box\tanswer\n";
+        });
+        timer.start(10);
+        const int32_t answer = service.MsgBox("Save it ?", mb::kYesNo, "NerixSDR");
+        runtime::setSessionEnding(false);
+        timer.stop();
+        EXPECT_EQ(answer, sessionEnds ? mb::kNo : mb::kYes);
+        EXPECT_GE(ticks, 5) << "answered before the answer came";
+        EXPECT_EQ(loopsUnder, 1) << "no message loop of its own";
+        EXPECT_EQ(traced,
+                  sessionEnds ? std::vector<std::string>{"NerixSDR: Save it ?"} : std::vector<std::string>{});
+        std::ofstream(root.file("answers"), std::ios::binary | std::ios::app) << "/rec/one.wav\n";
+        EXPECT_EQ(service.MsgBox("Next", mb::kOkOnly, "NerixSDR"), mb::kOk) << "a box without the answer";
+        const auto file = service.FileDialog({});
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->files, std::vector<std::string>{"/rec/one.wav"});
+        EXPECT_EQ(root.read("record"),
+                  "NerixSDR\t4\tSave it ?\nNerixSDR\t0\tNext\n\tfile open\t/rec/one.wav\n");
+    }
 }
 
 // The program's own file dialogs go through the common dialog wrapper: a save answered from the file

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/runtime/RuntimeError.h"
 
@@ -244,11 +245,28 @@ void SimulatedSoundSystem::fireTimers() {
             due.push_back(t.eventId);
             t.due += t.period;
         }
-    for (const int32_t id : due)
-        if (std::any_of(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.eventId == id; })) {
-            ++timerSignals;
-            hub_.signal(id);
-        }
+    for (const int32_t id : due) {
+        if (std::none_of(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.eventId == id; }))
+            continue;
+        // As Qt does: a timer whose handler still runs (it shows a box) is not signalled in its loop.
+        if (std::find(firing_.begin(), firing_.end(), id) != firing_.end()) continue;
+        ++timerSignals;
+        firing_.push_back(id);
+        hub_.signal(id);
+        firing_.erase(std::find(firing_.begin(), firing_.end(), id));
+    }
+}
+
+void SimulatedSoundSystem::runPosted() {
+    // Those posted meanwhile wait for the next pass.
+    const std::vector<int32_t> now = std::exchange(posted_, {});
+    for (const int32_t id : now)
+        hub_.signal(id);
+}
+
+void SimulatedSoundSystem::deliver() {
+    hub_.deliver();
+    runPosted();
 }
 
 std::unique_ptr<PlaybackDevice> SimulatedSoundSystem::CreatePlaybackDevice(const std::string& id) {
@@ -294,6 +312,7 @@ void SimulatedSoundSystem::advance(int64_t ticks) {
                 if (s->running) next = std::min(next, s->nextBlockEndTick());
             for (const Timer& t : timers_)
                 next = std::min(next, t.due);
+            if (!posted_.empty()) next = now_ + 1;
         }
         now_ = std::max(next, now_ + 1);
         if (programStopped) continue;
@@ -304,6 +323,7 @@ void SimulatedSoundSystem::advance(int64_t ticks) {
             // As a real backend's pass: a backlog leaves the event loop its turns (the test's) between.
             hub_.deliver(NotificationHub::kRoundsPerPass);
             fireTimers();
+            runPosted();
         }
     }
 }

@@ -72,8 +72,8 @@ public:
     // notifications are delivered, a real backend's pass of them, unless the UI thread stalls.
     void advance(int64_t ticks);
     int64_t ticks() const noexcept { return now_; }
-    // One pass of the UI thread's message loop over the notifications.
-    void deliver() { hub_.deliver(); }
+    // One pass of the UI thread's message loop over the notifications and the posted events.
+    void deliver();
 
     // Every frame played so far, interleaved, and the tick at which the first one was heard.
     std::vector<int16_t> played;
@@ -97,6 +97,7 @@ public:
     int32_t CreateEvent(EventSink& sink) override { return hub_.createEvent(sink); }
     void DestroyEvent(int32_t eventId) override;
     void SetEventTimer(int32_t eventId, int64_t periodMicroseconds) override;
+    void PostEvent(int32_t eventId) override { posted_.push_back(eventId); }
     void RefreshDevices() override { ++deviceRefreshes; }
     // Timer signals delivered so far.
     int64_t timerSignals = 0;
@@ -117,9 +118,12 @@ private:
         int64_t due;
     };
     void fireTimers();
+    void runPosted();
 
     NotificationHub hub_{nullptr, [this] { return nowMicroseconds(); }};
     std::vector<Timer> timers_;
+    std::vector<int32_t> firing_; // timers whose handlers run
+    std::vector<int32_t> posted_;
     bool serverGone_ = false;
     int64_t now_ = 0;
     int64_t captureFrame_ = 0; // frames captured since the first start, for the source

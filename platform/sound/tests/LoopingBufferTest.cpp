@@ -1,8 +1,9 @@
 // The looping buffer every backend shares: its contract on positions, ranges and volume, and whole
-// blocks whatever chunks the device thread hands over.
+// blocks whatever chunks the device thread hands over; the events of the real backends' UI thread.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <numeric>
@@ -693,6 +694,61 @@ TEST(HostWakeUps, ABacklogOfBlocksLetsTheEventLoopRunBetweenPasses) {
     ASSERT_EQ(sink.events.size(), 40u);
     EXPECT_GT(sink.takenWhenTimerRan, 0u);
     EXPECT_LT(sink.takenWhenTimerRan, 10u) << "the timer waited for the backlog";
+}
+
+// A box runs a message loop of its own. Shown from a timer's handler it holds that timer (Qt signals no timer
+// again while its handler runs), so whatever the timer watches waits for the answer; shown from a posted
+// event it leaves the timer running.
+TEST(HostEvents, ATimerGoesOnUnderABoxShownFromAPostedEventButNotUnderOneShownFromItsOwnHandler) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    WakeUpsOnly host;
+    struct Boxes final : EventSink {
+        WakeUpsOnly* host = nullptr;
+        int32_t timer = 0, posted = 0;
+        bool fromTimer = false;
+        int ticks = 0;
+        int ticksUnderBox = -1;
+        void DXCallback(int32_t eventid) override {
+            if (eventid == posted) box();
+            if (eventid != timer || ++ticks != 1) return;
+            if (fromTimer)
+                box();
+            else
+                host->PostEvent(posted);
+        }
+        void box() {
+            const int before = ticks;
+            QEventLoop loop;
+            QTimer::singleShot(300, &loop, &QEventLoop::quit);
+            loop.exec();
+            ticksUnderBox = ticks - before;
+        }
+    };
+    for (const bool fromTimer : {true, false}) {
+        SCOPED_TRACE(fromTimer ? "shown from the timer" : "shown from a posted event");
+        Boxes sink;
+        sink.host = &host;
+        sink.fromTimer = fromTimer;
+        sink.timer = host.CreateEvent(sink);
+        sink.posted = host.CreateEvent(sink);
+        host.SetEventTimer(sink.timer, 10'000);
+        QEventLoop wait;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (sink.ticksUnderBox >= 0) wait.quit();
+        });
+        poll.start(10);
+        QTimer::singleShot(30'000, &wait, &QEventLoop::quit);
+        wait.exec();
+        host.DestroyEvent(sink.timer);
+        host.DestroyEvent(sink.posted);
+        ASSERT_GE(sink.ticksUnderBox, 0) << "the box never came";
+        if (fromTimer)
+            EXPECT_EQ(sink.ticksUnderBox, 0);
+        else
+            EXPECT_GE(sink.ticksUnderBox, 3);
+    }
 }
 
 } // namespace
