@@ -16,6 +16,7 @@
 #include <fstream>
 #include <future>
 #include <iomanip>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -134,21 +135,53 @@ std::vector<int16_t> wavSamplesOf(const std::string& bytes, int64_t count) {
     return out;
 }
 
-// The share of the 10 ms windows from `from` to `to` seconds into the samples that are silent (below
-// -60 dBFS); not a number when the samples do not reach that far.
-double silentShare(const std::vector<int16_t>& samples, double from, double to) {
-    constexpr size_t kWindow = kRecordRate / 100;
+constexpr size_t kSilenceWindow = kRecordRate / 100;
+
+// Whether the 10 ms window from sample `first` is silent (below -60 dBFS).
+bool silentWindow(const std::vector<int16_t>& samples, size_t first) {
+    double power = 0;
+    for (size_t k = first; k < first + kSilenceWindow; ++k)
+        power += static_cast<double>(samples[k]) * samples[k];
+    return power / kSilenceWindow < 32.767 * 32.767;
+}
+
+// The 10 ms windows from `from` to `to` seconds into the samples, as far as they reach.
+template <class EachWindow>
+void forWindows(const std::vector<int16_t>& samples, double from, double to, EachWindow each) {
     const auto first = static_cast<size_t>(std::max(from, 0.0) * kRecordRate);
     const auto last = std::min(static_cast<size_t>(std::max(to, 0.0) * kRecordRate), samples.size());
+    for (size_t w = first; w + kSilenceWindow <= last; w += kSilenceWindow)
+        each(w);
+}
+
+// The share of the windows from `from` to `to` seconds that are silent; not a number when the samples do not
+// reach that far.
+double silentShare(const std::vector<int16_t>& samples, double from, double to) {
     size_t windows = 0, silent = 0;
-    for (size_t w = first; w + kWindow <= last; w += kWindow) {
-        double power = 0;
-        for (size_t k = w; k < w + kWindow; ++k)
-            power += static_cast<double>(samples[k]) * samples[k];
+    forWindows(samples, from, to, [&](size_t w) {
         ++windows;
-        silent += power / kWindow < 32.767 * 32.767 ? 1 : 0;
-    }
+        silent += silentWindow(samples, w) ? 1 : 0;
+    });
     return windows ? static_cast<double>(silent) / static_cast<double>(windows) : std::nan("");
+}
+
+// Where the silence from `from` to `to` seconds lies, for a failure's message: each run's start and length.
+std::string silentRuns(const std::vector<int16_t>& samples, double from, double to) {
+    std::ostringstream runs;
+    runs << std::fixed << std::setprecision(2);
+    size_t start = 0, length = 0;
+    const auto end = [&] {
+        if (length > 0)
+            runs << " " << double(start) / kRecordRate << " s for " << double(length) / kRecordRate << " s;";
+        length = 0;
+    };
+    forWindows(samples, from, to, [&](size_t w) {
+        if (!silentWindow(samples, w)) return end();
+        if (length == 0) start = w;
+        length += kSilenceWindow;
+    });
+    end();
+    return runs.str();
 }
 
 class Record : public EndToEnd {
@@ -188,6 +221,14 @@ protected:
         Clock::time_point sent, taken;
     };
     // Record, and Stop, which switches the receiver off: the panel takes no click until it has.
+    // The station played into "rx" and its preset clicked, until what is returned goes: null when the preset
+    // does not play it.
+    std::unique_ptr<ToneSource> tuneInTheStation() {
+        auto station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(kStationHz));
+        if (!clickPreset(screen(), *main_, sandbox_, design::presetButton(0, kElektorPanel))) return nullptr;
+        if (!waitForTone(servers_->folder(), kAudioHz)) return nullptr;
+        return station;
+    }
     Taken startRecording() {
         clickRecorder(transport::kRecord);
         Taken record{Clock::now(), {}};
@@ -280,9 +321,8 @@ TEST_F(Record, ARecordingWithOneStepSavesWithItsLogAndPlaysBothTonesBackInOrder)
 
     Clock::time_point recordSent, recordTaken, stopSent, stopTaken;
     {
-        ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
-        ASSERT_TRUE(clickPreset(screen(), *main_, sandbox_, design::presetButton(0, kElektorPanel)));
-        ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
+        const auto station = tuneInTheStation();
+        ASSERT_TRUE(station) << "the preset does not play the station";
 
         // Each tone's stretch is timed from the program's answer, not from the input: a loaded machine
         // takes a click or a notch a while after it was sent.
@@ -396,9 +436,8 @@ TEST_F(Record, APlayedRecordingIsHeardWhole) {
     auto program = startOnTestBand(kSubBandHz, kDialHz);
     ASSERT_TRUE(program);
     {
-        ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
-        ASSERT_TRUE(clickPreset(screen(), *main_, sandbox_, design::presetButton(0, kElektorPanel)));
-        ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
+        const auto station = tuneInTheStation();
+        ASSERT_TRUE(station) << "the preset does not play the station";
         clickRecorder(transport::kRecord);
         std::this_thread::sleep_for(4s);
         const size_t powerClicks = traceCount(sandbox_, kPowerClickEnd);
@@ -445,9 +484,8 @@ TEST_P(RecordAcrossRestarts, ARecordingAcrossSoundServerRestartsKeepsItsTimeAndT
     auto program = startOnTestBand(kSubBandHz, kDialHz);
     ASSERT_TRUE(program);
 
-    auto station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(kStationHz));
-    ASSERT_TRUE(clickPreset(screen(), *main_, sandbox_, design::presetButton(0, kElektorPanel)));
-    ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
+    auto station = tuneInTheStation();
+    ASSERT_TRUE(station) << "the preset does not play the station";
     const Taken record = startRecording();
     std::this_thread::sleep_for(kStretch);
 
@@ -493,9 +531,8 @@ TEST_F(Record, ARecordingGoesOnWhileTheBoxOfALossIsLeftUp) {
     auto program = startOnTestBand(kSubBandHz, kDialHz);
     ASSERT_TRUE(program);
 
-    auto station = std::make_unique<ToneSource>(servers_->folder(), toneOffsetHz(kStationHz));
-    ASSERT_TRUE(clickPreset(screen(), *main_, sandbox_, design::presetButton(0, kElektorPanel)));
-    ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
+    auto station = tuneInTheStation();
+    ASSERT_TRUE(station) << "the preset does not play the station";
     const Taken record = startRecording();
     std::this_thread::sleep_for(kStretch);
 
@@ -563,9 +600,8 @@ TEST_P(RecordOverAStop, ARecordingOverAStopOfTheProgramKeepsItsTimeAndBlamesNoDi
     Taken record, stop;
     Clock::time_point stoppedAt, wentOnAt;
     {
-        ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
-        ASSERT_TRUE(clickPreset(screen(), *main_, sandbox_, design::presetButton(0, kElektorPanel)));
-        ASSERT_TRUE(waitForTone(servers_->folder(), kAudioHz)) << "the preset does not play the station";
+        const auto station = tuneInTheStation();
+        ASSERT_TRUE(station) << "the preset does not play the station";
         record = startRecording();
         std::this_thread::sleep_for(kStretch);
         {
@@ -594,7 +630,9 @@ TEST_P(RecordOverAStop, ARecordingOverAStopOfTheProgramKeepsItsTimeAndBlamesNoDi
     const std::vector<int16_t> recorded = wavSamplesOf(readFile(saved), samples);
     const double letGo = at(stoppedAt) + kServerKeeps;
     const double keptSilent = silentShare(recorded, at(stoppedAt), std::min(at(wentOnAt), letGo - 1.0));
-    EXPECT_LE(keptSilent, 0.05) << "what the server kept of the stop is not the station";
+    EXPECT_LE(keptSilent, 0.05) << "what the server kept of the stop is not the station: from "
+                                << at(stoppedAt) << " s, silent"
+                                << silentRuns(recorded, at(stoppedAt) - 2.0, at(wentOnAt) + 3.0);
     std::printf("stopped %.2f s: %.1f %% of what the server kept silent; %.3f s recorded\n",
                 at(wentOnAt) - at(stoppedAt), 100 * keptSilent, static_cast<double>(samples) / kRecordRate);
     if (at(wentOnAt) - letGo > 3.0) {
