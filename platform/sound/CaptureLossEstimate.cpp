@@ -13,6 +13,7 @@ void CaptureLossEstimate::start(int32_t framesPerBlock, int32_t sampleRate) noex
     anyEnded_ = false;
     pacedLate_ = 0;
     stopped_ = false;
+    keptWhole_ = false;
     gapAt_ = -1;
     lostPending_ = 0;
 }
@@ -75,6 +76,8 @@ void CaptureLossEstimate::stamp(int64_t now) noexcept {
                 gapAt_ = ended_ + hold;
                 gapBlocks_ = after - (hold - 1);
             }
+            // What it keeps may be said a little long (see setDeviceHold); half of it is not.
+            keptWhole_ = hold > 0 && after < hold / 2;
         }
         // Late blocks that come a block apart, each as late as the one before, are no backlog: the stream
         // lost data on the way (after a stop, what its device let go beyond what it said it keeps), and its
@@ -84,12 +87,14 @@ void CaptureLossEstimate::stamp(int64_t now) noexcept {
         const bool late = stopped_ ? lateness - usual_ > block * 3 / 2 : lateness - earliest_ > 3 * block;
         pacedLate_ = paced && late ? pacedLate_ + 1 : 0;
         if (pacedLate_ >= 2) {
-            loseOnTheWay((lateness - usual_ + block / 2) / block, false);
+            // A loaded client thread may take what was kept a block at a time, and a server's latency may
+            // grow over a stop: neither lost a block the device kept.
+            if (!keptWhole_) loseOnTheWay((lateness - usual_ + block / 2) / block, false);
             earliest_ = usual_ = lateness;
-            stopped_ = false;
+            stopped_ = keptWhole_ = false;
         } else {
             if (paced && !late) {
-                stopped_ = false;
+                stopped_ = keptWhole_ = false;
                 constexpr int64_t kUsualDivisor = 8;
                 usual_ += (lateness - usual_) / kUsualDivisor;
             }

@@ -55,6 +55,9 @@ private:
     // counted against, where the least lateness would count a loaded machine's usual wait as a loss.
     int64_t usual_ = 0;
     bool stopped_ = false; // a stop was seen, and blocks have not come on time since
+    // The stop lay well within what the device said it keeps: nothing of it was lost, and blocks late for
+    // good after it are the device's latency grown, not a loss.
+    bool keptWhole_ = false;
     // Where the blocks a device let go after a stop end (the count of blocks ended), and how many.
     int64_t gapAt_ = -1;
     int64_t gapBlocks_ = 0;

@@ -66,6 +66,35 @@ TEST(CaptureLoss, BlocksAreDueAtTheirPlacesInTheStreamHoweverLateTheyCome) {
     }
 }
 
+// The program stops well within what its sound server says it keeps: every block of the stop comes, whether
+// the server hands them over at once and its latency has grown by a few blocks after the stop, or a loaded
+// client thread takes them a block at a time. None is counted lost: a loss counted there was recorded as
+// silence where the station had come.
+TEST(CaptureLoss, AStopTheServerKeptWholeLosesNothingHoweverItsBlocksCome) {
+    struct Case {
+        const char* how;
+        bool oneAtATime; // the kept blocks come a block apart, else at once
+        int later;       // blocks the blocks after the stop come later by, for good
+    };
+    for (const Case c : {Case{"at once, latency grown", false, 4}, Case{"a block at a time", true, 0}}) {
+        SCOPED_TRACE(c.how);
+        constexpr int kStopped = 23;
+        Capture capture;
+        capture.estimate.setDeviceHold(511 + 8);
+        capture.paced(50);
+        capture.now += kStopped * kBlockUs;
+        for (int i = 0; i < kStopped; ++i) {
+            if (c.oneAtATime) capture.now += kBlockUs;
+            capture.keep();
+        }
+        capture.now += c.later * kBlockUs;
+        capture.paced(40);
+        EXPECT_EQ(capture.lost, 0);
+        EXPECT_EQ(capture.estimate.lostOnTheWay(), 0);
+        EXPECT_EQ(capture.kept, 50 + kStopped + 40);
+    }
+}
+
 // The program stops for longer than its sound server holds what it captures: once it goes on, the server
 // hands over what it kept at once, and the blocks after it come late for good. Every block of the time is
 // then either kept or counted lost, to within one, so a recording keeps its time; a stop the server held
