@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "bench/ProgramBenchMain.h"
-#include "bench/SoundGaps.h"
 #include "e2e/harness/Audio.h"
 #include "e2e/harness/ProgramRun.h"
 #include "e2e/harness/Servers.h"
+#include "e2e/harness/SoundGaps.h"
 #include "e2e/harness/TestBand.h"
 #include "platform/process/ProcessPriority.h"
 
@@ -292,12 +292,12 @@ struct Heard {
     double hz = 0, overRestDb = -200;
 };
 
-Heard listen(const e2e::Sound& out, const bench::GapFigures& f) {
+Heard listen(const e2e::Sound& out, const e2e::GapFigures& f) {
     constexpr int kStretches = 10;
     Heard best;
     int heard = 0;
     for (double from = 0; from + kCheckSeconds <= f.seconds && heard < kStretches; from += kCheckSeconds) {
-        const auto inGap = [&](const bench::Gap& g) {
+        const auto inGap = [&](const e2e::Gap& g) {
             return g.startSeconds < from + kCheckSeconds && g.startSeconds + g.seconds > from;
         };
         if (std::any_of(f.gaps.begin(), f.gaps.end(), inGap)) continue;
@@ -315,7 +315,7 @@ struct Round {
     int number = 0;
     std::string nice;
     Heard heard;
-    bench::GapFigures out, feed;
+    e2e::GapFigures out, feed;
     std::string loadBefore, loadAfter;
 };
 
@@ -372,8 +372,8 @@ public:
         r.loadAfter = e2e::loadOneMinute();
         if (!run->running()) throw HarnessError(std::string(nameOf(who)) + " ended during its round");
         run.reset();
-        r.out = bench::findGaps(out.left, e2e::kSampleRate);
-        r.feed = bench::findGaps(rx.left, e2e::kSampleRate);
+        r.out = e2e::findGaps(out.left, e2e::kSampleRate);
+        r.feed = e2e::findGaps(rx.left, e2e::kSampleRate);
         r.heard = listen(out, r.out);
         return r;
     }
@@ -404,10 +404,10 @@ void printRow(const Round& r, const Options& o) {
 }
 
 // Each gap's start and length, those that are not digital silence marked.
-void printGaps(const char* what, const bench::GapFigures& f) {
+void printGaps(const char* what, const e2e::GapFigures& f) {
     std::printf("  %s (start s/length ms%s):", what,
                 f.allDigitalSilence() ? ", all digital silence" : ", * not digital silence");
-    for (const bench::Gap& g : f.gaps)
+    for (const e2e::Gap& g : f.gaps)
         std::printf(" %.3f/%.0f%s", g.startSeconds, 1000 * g.seconds, g.digitalSilence ? "" : "*");
     std::printf("\n");
 }
@@ -518,7 +518,7 @@ int runBench(const Options& o) {
     std::printf(
         "%.0f s of \"out\" a round, cut into %.0f ms windows; a gap is a run of windows below half the "
         "tone's median level\n",
-        o.seconds, 1000 * bench::kGapWindowSeconds);
+        o.seconds, 1000 * e2e::kGapWindowSeconds);
     printHeading();
     std::vector<Round> rounds;
     for (int n = 1; n <= o.rounds; ++n)

@@ -1,17 +1,23 @@
 // Receiving as a user does: a preset of the band used last tunes a station in, the wheel on the readout
 // moves it, the mute switch and the power buttons silence it and bring it back, and it stays heard
 // without the AGC; an FM station is heard clear of the noise; the delay to the loudspeaker comes back
-// after the program was stopped; Off leaves the sound server idle; and the playback stream lives as long
-// as the receiver is on.
+// after the program was stopped, and the stop is heard as one hole; Off leaves the sound server idle; and the
+// playback stream lives as long as the receiver is on.
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/EndToEnd.h"
 #include "e2e/Gestures.h"
 #include "e2e/harness/BurstDelay.h"
+#include "e2e/harness/SoundGaps.h"
 #include "e2e/harness/SoundStreams.h"
 #include "e2e/harness/TestBand.h"
 #include "frame/ReceiverModes.h"
@@ -165,6 +171,53 @@ TEST_F(Receive, AfterTheProgramWasStoppedItsDelayIsBackWithinThreeSeconds) {
             after = bursts.next();
         ASSERT_TRUE(after) << "no burst was heard after the program went on";
         EXPECT_LE(*after, design + kBlockSeconds) << "the delay was " << design << " s before the stop";
+    }
+    EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
+}
+
+// A stop of the program is heard once, as one hole: the server plays out what it holds, then nothing until
+// the program goes on. What the stop took of the delay's cushion is given back within that hole; given back
+// later, it is heard as a second hole in the station after it.
+TEST_F(Receive, AStopOfTheProgramIsHeardAsOneHole) {
+    constexpr double kBefore = 1.5, kAfter = 4;
+    constexpr double kServerHeld = 0.4; // the sound server's part of the delay, and a margin
+    const auto secondsOf = [](auto d) { return std::chrono::duration<double>(d).count(); };
+    auto program = startOnTestBand(kPresetHz);
+    ASSERT_TRUE(program);
+    const ToneSource station(servers_->folder(), toneOffsetHz(kStationHz));
+    const SinkListener speaker("out");
+    ASSERT_TRUE(clickThePreset());
+    expectTone(kAudioHz, "before the stops");
+    for (const auto stopped : {1000ms, 2000ms, 3000ms}) {
+        SCOPED_TRACE(std::to_string(stopped.count()) + " ms stopped");
+        const double seconds = kBefore + secondsOf(stopped) + kAfter;
+        std::promise<void> recording;
+        Sound out;
+        std::thread listen([&] {
+            out =
+                recordSink(servers_->folder(), "out", std::chrono::milliseconds(std::lround(seconds * 1000)),
+                           [&] { recording.set_value(); });
+        });
+        const bool listening = recording.get_future().wait_for(kBound) == std::future_status::ready;
+        if (listening) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(kBefore));
+            const ProcessStop programStop(program->pid());
+            std::this_thread::sleep_for(stopped);
+        }
+        listen.join();
+        ASSERT_TRUE(listening) << "the listener to \"out\" did not start";
+        const GapFigures f = findGaps(out.left, kSampleRate);
+        std::string holes;
+        for (const Gap& g : f.gaps)
+            holes += " " + std::to_string(g.startSeconds) + "/" + std::to_string(g.seconds);
+        std::printf("stopped %lld ms: holes (start/length s)%s\n", static_cast<long long>(stopped.count()),
+                    holes.c_str());
+        // The stop's own hole is the longest: all of the stop but what the server held when it came.
+        const auto stop = std::max_element(f.gaps.begin(), f.gaps.end(),
+                                           [](const Gap& a, const Gap& b) { return a.seconds < b.seconds; });
+        ASSERT_TRUE(stop != f.gaps.end() && stop->seconds >= secondsOf(stopped) - kServerHeld)
+            << "the stop was not heard; holes (start/length s):" << holes;
+        EXPECT_EQ(stop + 1, f.gaps.end()) << "a hole after the stop's; holes (start/length s):" << holes;
     }
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 }

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace bench {
+namespace e2e {
 
 // The window a gap is counted in: a block of the receiver is 42.67 ms, a listener hears far less.
 inline constexpr double kGapWindowSeconds = 0.005;
@@ -33,4 +33,4 @@ struct GapFigures {
 GapFigures findGaps(std::span<const int16_t> samples, int sampleRate,
                     double windowSeconds = kGapWindowSeconds);
 
-} // namespace bench
+} // namespace e2e

@@ -1,11 +1,11 @@
 // The gap count of a recorded tone, window by window.
-#include "bench/SoundGaps.h"
+#include "e2e/harness/SoundGaps.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-namespace bench {
+namespace e2e {
 
 double GapFigures::silentSeconds() const {
     double total = 0;
@@ -63,4 +63,4 @@ GapFigures findGaps(std::span<const int16_t> samples, int sampleRate, double win
     return f;
 }
 
-} // namespace bench
+} // namespace e2e

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/SoundGaps.h"
+#include "e2e/harness/SoundGaps.h"
 
-namespace bench {
+namespace e2e {
 namespace {
 
 constexpr int kRate = 48000;
@@ -83,4 +83,4 @@ TEST(SoundGaps, AGapIsARunOfWindowsBelowHalfTheTonesMedianLevel) {
 }
 
 } // namespace
-} // namespace bench
+} // namespace e2e
