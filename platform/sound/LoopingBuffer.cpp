@@ -295,7 +295,7 @@ int64_t LoopingBuffer::blockEndMicroseconds(int64_t blocks) const noexcept {
     return blocks * framesPerBlock() * 1'000'000 / std::max(sampleRate(), 1);
 }
 
-int32_t LoopingBuffer::devicePlay(int16_t* out, int32_t count, bool waitForBlocks) noexcept {
+int32_t LoopingBuffer::devicePlay(int16_t* out, int32_t count, Shortfall shortfall) noexcept {
     int32_t samples = count * channels();
     inDevice_.store(true);
     if (!enabled_.load()) {
@@ -304,10 +304,13 @@ int32_t LoopingBuffer::devicePlay(int16_t* out, int32_t count, bool waitForBlock
         return count;
     }
     const int32_t asked = samples;
+    bool gave = false; // of the ring's blocks
     while (samples > 0) {
         if (fill_ == 0) {
             playSlot_ = ring_->beginRead();
-            if (!playSlot_ && waitForBlocks) break;
+            const bool wait =
+                shortfall == Shortfall::Wait || (shortfall == Shortfall::SilenceUntilABlock && gave);
+            if (!playSlot_ && wait) break;
             dropping_ = playSlot_ == nullptr;
             // Owed from the moment the place is given to silence: a block that comes while it plays is late.
             if (dropping_ && live()) owed_.fetch_add(1, std::memory_order_relaxed);
@@ -316,6 +319,7 @@ int32_t LoopingBuffer::devicePlay(int16_t* out, int32_t count, bool waitForBlock
         if (dropping_) {
             std::fill_n(out, n, int16_t{0});
         } else {
+            gave = true;
             const float gain = gain_.load(std::memory_order_relaxed);
             const int16_t* in = playSlot_ + fill_;
             if (gain == 1.0f) {

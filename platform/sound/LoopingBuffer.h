@@ -82,8 +82,17 @@ public:
     // never makes what follows sound later. A device with a queue of its own may ask to wait instead while
     // the queue still holds enough: playing stops at the next block the ring cannot give, and the frames
     // given are returned.
+    enum class Shortfall {
+        Silence, // every frame asked for is given
+        Wait,    // the device's queue still holds enough
+        // The device's queue ran dry: silence only while nothing of the ring's has been given, as a device
+        // that plays on without us would; after a block, playing stops. Catching up after a stall, the UI
+        // thread hands the blocks it missed over a moment apart, and silence behind the first would hold
+        // back those that follow: a second hole heard after the stall's own.
+        SilenceUntilABlock,
+    };
     void deviceCapture(const int16_t* frames, int32_t count) noexcept;
-    int32_t devicePlay(int16_t* out, int32_t count, bool waitForBlocks = false) noexcept;
+    int32_t devicePlay(int16_t* out, int32_t count, Shortfall shortfall = Shortfall::Silence) noexcept;
     // Audio side, by a device that queues ahead of what it plays (a sound server), before it asks for its
     // first frames after a start: that many whole blocks it takes next fill its queue, and from then on a
     // block ends each time it has taken one more, that is played one. The blocks it holds are part of the

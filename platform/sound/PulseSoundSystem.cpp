@@ -278,7 +278,8 @@ private:
     // The server asks for what it lacks of its queue; once it lacks all of it, the blocks it held have been
     // played. While the queue still holds some, a block the UI thread has not handed over yet is waited
     // for; once it has run dry, the live server plays on without us and silence keeps our place in its
-    // time, and one that is not waits for the next block.
+    // time until a block has come (those after it are on their way), and one that is not waits for the
+    // next block.
     void fill(size_t bytes, bool stopped = false) noexcept {
         if (!running_) return;
         tellHeld();
@@ -296,7 +297,9 @@ private:
             const int32_t given = size == 0
                                       ? 0
                                       : buffer_->devicePlay(static_cast<int16_t*>(data),
-                                                            static_cast<int32_t>(size / frameBytes_), !dry);
+                                                            static_cast<int32_t>(size / frameBytes_),
+                                                            dry ? LoopingBuffer::Shortfall::SilenceUntilABlock
+                                                                : LoopingBuffer::Shortfall::Wait);
             if (given == 0) {
                 pa_stream_cancel_write(stream_);
                 return;
@@ -305,6 +308,8 @@ private:
             if (pa_stream_write(stream_, data, written, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
             bytes -= written;
             owed -= std::min(owed, written);
+            // The ring ran out: what the server still lacks waits for its next request.
+            if (written < size) return;
         }
     }
 

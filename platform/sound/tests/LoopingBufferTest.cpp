@@ -292,6 +292,16 @@ protected:
             hand(next++);
         }
     }
+    // A server whose queue ran dry asks for that many blocks at once: the numbers of those given.
+    std::vector<int16_t> playDry(int blocks) {
+        std::vector<int16_t> out(static_cast<size_t>(8 * blocks));
+        const int32_t given =
+            buffer->devicePlay(out.data(), 8 * blocks, LoopingBuffer::Shortfall::SilenceUntilABlock);
+        std::vector<int16_t> heard;
+        for (int32_t i = 0; i < given; i += 8)
+            heard.push_back(out[static_cast<size_t>(i)]);
+        return heard;
+    }
     // Plays until the last block made is heard: the delay, in blocks played.
     int delay() {
         const int16_t last = static_cast<int16_t>(next - 1);
@@ -415,6 +425,29 @@ TEST_F(AheadTest, AfterAStallBeyondTheCushionTheDepthComesBackWithinTwoSeconds) 
         EXPECT_EQ(delay(), design);
         EXPECT_LE(buffer->aheadFilled(), c.letGo) << "filled above what it held";
     }
+}
+
+// After a stop of the program the server, run dry, asks for all it lacks at once, while the UI thread makes
+// up the blocks it missed a moment apart: it is given the first that came and no silence behind it, which
+// would hold back those on their way (let go as late) and be heard as a second hole after the stop's own.
+TEST_F(AheadTest, AServerThatRanDryIsGivenNoSilenceBehindABlockThatCame) {
+    start();
+    handFirstThree();
+    steady(10);
+    play(7);
+    EXPECT_EQ(playDry(5), std::vector<int16_t>(5, 0)) << "nothing came: the server plays on without us";
+    // Twelve blocks missed: five for the places played as silence, let go, then one before the server asks.
+    const auto first = static_cast<int16_t>(next + 5);
+    for (int late = 11; late >= 6; --late)
+        hand(next++, late);
+    EXPECT_EQ(playDry(4), std::vector<int16_t>{first});
+    for (int late = 5; late >= 0; --late)
+        hand(next++, late);
+    const std::vector<int16_t> after = play(6);
+    std::vector<int16_t> following(6);
+    std::iota(following.begin(), following.end(), static_cast<int16_t>(first + 1));
+    EXPECT_EQ(after, following);
+    EXPECT_EQ(buffer->aheadDropped(), 5);
 }
 
 // A stall the cushion covers costs nothing: when each block is then made just after the device took one,
