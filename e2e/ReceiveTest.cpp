@@ -177,11 +177,11 @@ TEST_F(Receive, AfterTheProgramWasStoppedItsDelayIsBackWithinThreeSeconds) {
 
 // A stop of the program is heard as one hole: the server plays out what it holds, then nothing until the
 // program goes on. While the program makes up the blocks it missed, the station comes back whole: silence
-// the server was given behind the first of them would be heard as a second hole just after the stop's own.
+// the server was given behind the first of them, or put in later to bring back the depth the stop cost, would
+// be heard as a second hole after the stop's own.
 TEST_F(Receive, AStopOfTheProgramIsHeardAsOneHole) {
     constexpr double kBefore = 1.5, kAfter = 4;
     constexpr double kServerHeld = 0.4; // the sound server's part of the delay, and a margin
-    constexpr double kCatchingUp = 0.5; // the program makes up what it missed well within it
     const auto secondsOf = [](auto d) { return std::chrono::duration<double>(d).count(); };
     auto program = startOnTestBand(kPresetHz);
     ASSERT_TRUE(program);
@@ -212,7 +212,10 @@ TEST_F(Receive, AStopOfTheProgramIsHeardAsOneHole) {
         const GapFigures f = findGaps(out.left, kSampleRate);
         std::string holes;
         for (const Gap& g : f.gaps)
-            holes += " " + std::to_string(g.startSeconds) + "/" + std::to_string(g.seconds);
+            holes.append(1, ' ')
+                .append(std::to_string(g.startSeconds))
+                .append(1, '/')
+                .append(std::to_string(g.seconds));
         std::printf("stopped %lld ms: holes (start/length s)%s\n", static_cast<long long>(stopped.count()),
                     holes.c_str());
         // The stop's own hole is the longest: all of the stop but what the server held when it came.
@@ -220,9 +223,7 @@ TEST_F(Receive, AStopOfTheProgramIsHeardAsOneHole) {
                                            [](const Gap& a, const Gap& b) { return a.seconds < b.seconds; });
         ASSERT_TRUE(stop != f.gaps.end() && stop->seconds >= secondsOf(stopped) - kServerHeld)
             << "the stop was not heard; holes (start/length s):" << holes;
-        const double end = stop->startSeconds + stop->seconds;
-        const bool second = stop + 1 != f.gaps.end() && (stop + 1)->startSeconds < end + kCatchingUp;
-        EXPECT_FALSE(second) << "a hole just after the stop's; holes (start/length s):" << holes;
+        EXPECT_TRUE(stop + 1 == f.gaps.end()) << "a hole after the stop's; holes (start/length s):" << holes;
     }
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 }

@@ -92,7 +92,11 @@ void LoopingBuffer::Start(int32_t) {
     windowBlocks_ = 0;
     windowPeak_ = 0;
     steadyPeak_ = -1;
+    lastPeak_ = -1;
     stallWindows_ = 0;
+    stallPeak_ = 0;
+    afterLate_ = false;
+    inHole_ = false;
     pacer_.start();
     if (direction_ == Direction::Playback) {
         pushCursor_ = cursor_;
@@ -158,6 +162,10 @@ void LoopingBuffer::setAheadBlocks(int32_t blocks) {
     aheadBlocks_ = blocks;
 }
 
+int32_t LoopingBuffer::steadyLevel() const noexcept {
+    return steadyPeak_ >= 0 ? steadyPeak_ : depth() - 1;
+}
+
 int32_t LoopingBuffer::depth() const noexcept {
     return static_cast<int32_t>(events_.size()) + aheadBlocks_;
 }
@@ -171,6 +179,7 @@ void LoopingBuffer::WriteAhead(std::span<const int16_t> block, int64_t lateMicro
         // A block made more than half a block late is one the stall held up; its place may have been played
         // as silence already. One made on time ends what is owed: blocks the capture let go never come.
         const bool late = lateMicroseconds > blockEndMicroseconds(1) / 2;
+        if (owed_.load(std::memory_order_relaxed) > 0) inHole_ = true;
         if (!late) {
             owed_.store(0, std::memory_order_relaxed);
         } else {
@@ -182,20 +191,32 @@ void LoopingBuffer::WriteAhead(std::span<const int16_t> block, int64_t lateMicro
                 return;
             }
         }
-        const int32_t level = queuedBlocks();
+        int32_t level = queuedBlocks();
         // Phase decides whether a block that comes on time finds depth - 1 or depth before it; more than
         // that means the capture's clock runs ahead of the device's.
         if (level > depth()) {
             ++aheadDropped_;
             return;
         }
+        if (inHole_) {
+            inHole_ = false;
+            level = fillHole(level, lateMicroseconds);
+        }
         if (late) {
             // The window of on-time blocks starts again after the stall. Only a stall longer than the
             // cushion can have cost blocks: after a shorter one a window that held less than before is the
             // device's bursts falling otherwise, and silence put in for it would be heard as a gap.
-            if (lateMicroseconds >= blockEndMicroseconds(depth() - 1)) stallWindows_ = 2;
+            if (lateMicroseconds >= blockEndMicroseconds(depth() - 1)) {
+                stallWindows_ = 2;
+                stallPeak_ = 0;
+            }
             windowBlocks_ = 0;
             windowPeak_ = 0;
+            afterLate_ = true;
+        } else if (afterLate_) {
+            // The blocks made up at once filled the ring before the device took its share: the first on
+            // time after them finds more than steady receiving leaves.
+            afterLate_ = false;
         } else {
             takeUpShortfall(level);
         }
@@ -212,17 +233,40 @@ void LoopingBuffer::WriteAhead(std::span<const int16_t> block, int64_t lateMicro
 void LoopingBuffer::takeUpShortfall(int32_t level) {
     windowPeak_ = std::max(windowPeak_, level);
     if (++windowBlocks_ < kDriftBlocks) return;
-    int32_t target = windowPeak_ < depth() - 2 ? depth() - 1 : 0;
+    const int32_t driftTarget = windowPeak_ < depth() - 2 ? depth() - 1 : 0;
+    int32_t missing = driftTarget - windowPeak_;
     if (stallWindows_ > 0) {
-        target = std::max(target, steadyPeak_ >= 0 ? steadyPeak_ : depth() - 1);
-        --stallWindows_;
-    } else if (target == 0) {
-        steadyPeak_ = windowPeak_;
+        // The device's phase may keep one window from its fullest: only what every window after the stall
+        // lacked was lost.
+        stallPeak_ = std::max(stallPeak_, windowPeak_);
+        if (--stallWindows_ == 0) missing = std::max(missing, steadyLevel() - stallPeak_);
+    } else if (driftTarget == 0) {
+        // A phase that comes now and then reaches one window's peak and not the next: what two windows in a
+        // row reached is what a stall is measured against.
+        steadyPeak_ = lastPeak_ >= 0 ? std::min(lastPeak_, windowPeak_) : windowPeak_;
+        lastPeak_ = windowPeak_;
     }
-    for (int32_t i = windowPeak_; i < target && pushAhead(silence_.data()); ++i)
+    for (; missing > 0 && pushAhead(silence_.data()); --missing)
         ++aheadFilled_;
     windowBlocks_ = 0;
     windowPeak_ = 0;
+}
+
+// The first block put in after places were played as silence for want of one: all the device holds ahead of
+// it is that silence. Blocks that never came (the capture lost them, or the device let go of what it was
+// handed for time it had already played) leave the buffer short; silence put in now is heard inside the
+// stall's own hole, where a window later it would be a second one. It fills to the least that a block this
+// late finds in steady receiving, so the delay never grows, and what it held before the hole is no longer
+// the windows' measure: blocks let go before it are counted in the device's level already.
+int32_t LoopingBuffer::fillHole(int32_t level, int64_t lateMicroseconds) {
+    stallWindows_ = 0;
+    const int64_t block = std::max<int64_t>(blockEndMicroseconds(1), 1);
+    const int64_t late = std::max<int64_t>(lateMicroseconds, 0);
+    const int64_t lateBlocks = late / block + (late % block >= block / 2 ? 1 : 0);
+    const int64_t target = steadyLevel() - 1 - lateBlocks;
+    for (; level < target && pushAhead(silence_.data()); ++level)
+        ++aheadFilled_;
+    return level;
 }
 
 bool LoopingBuffer::pushAhead(const int16_t* block) {

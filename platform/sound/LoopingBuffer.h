@@ -135,8 +135,11 @@ private:
     void pushMemoryBlock();
     bool pushAhead(const int16_t* block);
     void takeUpShortfall(int32_t level);
+    int32_t fillHole(int32_t level, int64_t lateMicroseconds);
     void stampPlayed(bool past) noexcept;
     int32_t depth() const noexcept;
+    // The most an on-time block found in steady receiving, as far as the buffer has seen it.
+    int32_t steadyLevel() const noexcept;
     int64_t blockEndMicroseconds(int64_t blocks) const noexcept;
     // Playback: the blocks waiting to be played, in the ring and in the device's own queue.
     int32_t queuedBlocks() const noexcept;
@@ -166,9 +169,14 @@ private:
     static constexpr int32_t kDriftBlocks = 20;
     int32_t windowBlocks_ = 0;
     int32_t windowPeak_ = 0;
-    int32_t steadyPeak_ = -1; // the last window's before a stall; -1 before one was whole
+    int32_t steadyPeak_ = -1; // the last two windows' before a stall; -1 before one was whole
+    int32_t lastPeak_ = -1;
     // Windows still to compare with it after a stall: a device may let go of blocks a while after it.
     int32_t stallWindows_ = 0;
+    int32_t stallPeak_ = 0;  // the most those windows held
+    bool afterLate_ = false; // the last block put in was late
+    // Places were played as silence for want of a block, and no block has been put in since.
+    bool inHole_ = false;
     std::vector<int16_t> silence_; // one block
 
     // Audio-thread state.

@@ -427,6 +427,115 @@ TEST_F(AheadTest, AfterAStallBeyondTheCushionTheDepthComesBackWithinTwoSeconds) 
     }
 }
 
+// After a stall beyond the cushion the blocks of one window may each come just after the device took one,
+// where before they came just ahead of it: the buffer holds a block less at its fullest, though nothing was
+// lost, and silence put in for it is a hole heard.
+TEST_F(AheadTest, AfterAStallAWindowShortByItsPhaseAloneIsNoLoss) {
+    start();
+    handFirstThree();
+    for (int i = 0; i < 60; ++i) {
+        hand(next++);
+        play();
+    }
+    const int stalled = 12;
+    std::vector<int16_t> heard = play(stalled);
+    for (int i = stalled; i > 0; --i)
+        hand(next++, i - 1);
+    for (int i = 0; i < 20; ++i) {
+        heard.push_back(play());
+        hand(next++);
+    }
+    for (int i = 0; i < 40; ++i) {
+        hand(next++);
+        heard.push_back(play());
+    }
+    const auto firstSilent = std::find(heard.begin(), heard.end(), int16_t{0});
+    const auto firstAfter = std::find_if(firstSilent, heard.end(), [](int16_t n) { return n != 0; });
+    EXPECT_EQ(std::count(firstAfter, heard.end(), int16_t{0}), 0) << "a hole after the stall's";
+    EXPECT_EQ(buffer->aheadFilled(), 0);
+}
+
+// A fullness reached only now and then (a block made just before the device takes its share, where the others
+// come just after) is not the measure of a stall: windows after it that do not reach it lost nothing.
+TEST_F(AheadTest, AfterAStallAFullnessReachedNowAndThenIsNoLoss) {
+    start();
+    handFirstThree();
+    for (int window = 0; window < 6; ++window) {
+        steadyInPairs(4);
+        if (window % 2 == 1) {
+            hand(next++);
+            play(2);
+            hand(next++);
+        } else {
+            steadyInPairs(1);
+        }
+        steadyInPairs(5);
+    }
+    const int stalled = 12;
+    std::vector<int16_t> heard = play(stalled);
+    for (int i = stalled; i > 0; --i)
+        hand(next++, i - 1);
+    for (int i = 0; i < 30; ++i) {
+        for (const int16_t n : play(2))
+            heard.push_back(n);
+        hand(next++);
+        hand(next++);
+    }
+    const auto firstSilent = std::find(heard.begin(), heard.end(), int16_t{0});
+    const auto firstAfter = std::find_if(firstSilent, heard.end(), [](int16_t n) { return n != 0; });
+    EXPECT_EQ(std::count(firstAfter, heard.end(), int16_t{0}), 0) << "a hole after the stall's";
+    EXPECT_EQ(buffer->aheadFilled(), 0);
+}
+
+// Blocks that never come after a stall (the capture lost them, or the engine made none for them) leave the
+// buffer short. The silence that brings it back is put in while the device still plays the stall's own, so
+// the stall is heard as one hole, not as a second one a window later. A server's client thread may also come
+// to the backlog after the UI thread did: the first blocks made up are then handed to a server whose position
+// ran past them, which lets them go, and the server plays on dry.
+TEST_F(AheadTest, AStallsShortfallIsFilledInsideItsOwnHole) {
+    start();
+    handFirstThree();
+    steadyInPairs(30);
+    const int design = delay();
+    const int stalled = design + 5;
+    struct Case {
+        int lost;
+        int early = 0;        // made up before the device asked again
+        bool midPair = false; // the first block after the hole comes second of a pair
+    };
+    for (const Case c : {Case{1}, Case{3}, Case{stalled}, Case{stalled, 2}, Case{stalled, 2, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "lost " << c.lost << ", early " << c.early << ", mid-pair " << c.midPair);
+        start();
+        handFirstThree();
+        steadyInPairs(30);
+        std::vector<int16_t> heard = play(design);
+        next = static_cast<int16_t>(next + c.lost);
+        int toMake = stalled - c.lost;
+        for (int i = 0; i < c.early; ++i)
+            hand(next++, stalled - 1 - i);
+        playDry(stalled - design); // gives the early blocks only, and the server lets them go
+        for (const int16_t n : playDry(stalled - design - c.early))
+            heard.push_back(n);
+        for (toMake -= c.early; toMake > 0; --toMake)
+            hand(next++, toMake - 1);
+        if (c.midPair) {
+            heard.push_back(play());
+            hand(next++);
+        }
+        for (int i = 0; i < 48; ++i) {
+            for (const int16_t n : play(2))
+                heard.push_back(n);
+            hand(next++);
+            hand(next++);
+        }
+        const auto firstSilent = std::find(heard.begin(), heard.end(), int16_t{0});
+        const auto firstAfter = std::find_if(firstSilent, heard.end(), [](int16_t n) { return n != 0; });
+        EXPECT_EQ(std::count(firstAfter, heard.end(), int16_t{0}), 0) << "a second hole after the stall's";
+        EXPECT_GE(delay(), design - 1) << "the cushion came back";
+    }
+}
+
 // After a stop of the program the server, run dry, asks for all it lacks at once, while the UI thread makes
 // up the blocks it missed a moment apart: it is given the first that came and no silence behind it, which
 // would hold back those on their way (let go as late) and be heard as a second hole after the stop's own.
