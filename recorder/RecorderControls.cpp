@@ -40,6 +40,10 @@ RecorderControls::RecorderControls(const Hosts& hosts)
     // Interval 0: the timers fire only once a handler has armed them.
     tmrRecorderWrite.setInterval(0);
     tmrPlaybackRead.setInterval(0);
+    // The disk write is armed to run once the handler that filled a half returns, not to measure time: a
+    // backlog after a stop of the program fills both halves within a timer's floor, and a write that
+    // waited for it found the blocks after them dropped.
+    tmrRecorderWrite.setDeferring(true);
 }
 
 RecorderControls::~RecorderControls() {

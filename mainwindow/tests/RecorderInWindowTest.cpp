@@ -101,10 +101,14 @@ protected:
         }
     }
     void runEventLoop() {
-        for (ui::Timer* t : {&controls().tmrRecorderWrite, &controls().tmrPlaybackRead})
-            if (t->running() && t->Timer_) t->Timer_();
+        if (!timersServedByTheLoop)
+            for (ui::Timer* t : {&controls().tmrRecorderWrite, &controls().tmrPlaybackRead})
+                if (t->running() && t->Timer_) t->Timer_();
         QCoreApplication::processEvents();
     }
+    // The disk timers tick only as the event loop serves them, and the passes come far quicker than a
+    // timer's floor, as after a stop of the program.
+    bool timersServedByTheLoop = false;
     // The caption colours of the recording format's two frames and their seven choices, as shown.
     std::set<int32_t> recordingChoiceColours() {
         std::vector<ui::Frame*> frames;
@@ -273,6 +277,7 @@ struct Stall {
     bool wholeProgram;
     int64_t frames;
     int64_t serverHolds = -1; // frames; all of them when negative
+    bool timersServedByTheLoop = false;
 };
 
 void PrintTo(const Stall& stall, std::ostream* os) {
@@ -284,6 +289,10 @@ class RecorderOverAStall : public RecorderInWindow, public ::testing::WithParamI
 TEST_P(RecorderOverAStall, ARecordingOverAStallKeepsItsTimeAndTellsOfNoDisk) {
     const Stall stall = GetParam();
     sound.serverHoldsFrames = stall.serverHolds;
+    timersServedByTheLoop = stall.timersServedByTheLoop;
+    // Halves of two blocks: each pass over the backlog fills one.
+    if (timersServedByTheLoop)
+        store.SaveSetting("NerixSDR", "WavFile", "RecBlockSizeInSamples", std::to_string(2 * kBlock));
     open();
     power(0);
     flow(10);
@@ -325,6 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Stall{"TheUiThreadStalledTenSeconds", false, 10 * 48000},
                       Stall{"TheProgramStoppedTenSeconds", true, 10 * 48000},
                       Stall{"TheProgramStoppedTenSecondsBesideAServerQueue", true, 10 * 48000, kServerQueue},
+                      Stall{"TheProgramStoppedTenSecondsTheDiskTimerOnItsOwn", true, 10 * 48000, -1, true},
                       Stall{"TheProgramStoppedThirtySeconds", true, 30 * 48000, kServerQueue},
                       Stall{"TheProgramStoppedAMinute", true, 60 * 48000, kServerQueue}),
     [](const ::testing::TestParamInfo<Stall>& info) { return std::string(info.param.name); });
