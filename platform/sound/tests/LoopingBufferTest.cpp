@@ -302,6 +302,12 @@ protected:
             heard.push_back(out[static_cast<size_t>(i)]);
         return heard;
     }
+    // The blocks heard as silence after the first hole and the sound that followed it.
+    static std::ptrdiff_t silentAfterTheFirstHole(const std::vector<int16_t>& heard) {
+        const auto hole = std::find(heard.begin(), heard.end(), int16_t{0});
+        const auto after = std::find_if(hole, heard.end(), [](int16_t n) { return n != 0; });
+        return std::count(after, heard.end(), int16_t{0});
+    }
     // Plays until the last block made is heard: the delay, in blocks played.
     int delay() {
         const int16_t last = static_cast<int16_t>(next - 1);
@@ -449,9 +455,7 @@ TEST_F(AheadTest, AfterAStallAWindowShortByItsPhaseAloneIsNoLoss) {
         hand(next++);
         heard.push_back(play());
     }
-    const auto firstSilent = std::find(heard.begin(), heard.end(), int16_t{0});
-    const auto firstAfter = std::find_if(firstSilent, heard.end(), [](int16_t n) { return n != 0; });
-    EXPECT_EQ(std::count(firstAfter, heard.end(), int16_t{0}), 0) << "a hole after the stall's";
+    EXPECT_EQ(silentAfterTheFirstHole(heard), 0) << "a hole after the stall's";
     EXPECT_EQ(buffer->aheadFilled(), 0);
 }
 
@@ -481,9 +485,7 @@ TEST_F(AheadTest, AfterAStallAFullnessReachedNowAndThenIsNoLoss) {
         hand(next++);
         hand(next++);
     }
-    const auto firstSilent = std::find(heard.begin(), heard.end(), int16_t{0});
-    const auto firstAfter = std::find_if(firstSilent, heard.end(), [](int16_t n) { return n != 0; });
-    EXPECT_EQ(std::count(firstAfter, heard.end(), int16_t{0}), 0) << "a hole after the stall's";
+    EXPECT_EQ(silentAfterTheFirstHole(heard), 0) << "a hole after the stall's";
     EXPECT_EQ(buffer->aheadFilled(), 0);
 }
 
@@ -529,9 +531,7 @@ TEST_F(AheadTest, AStallsShortfallIsFilledInsideItsOwnHole) {
             hand(next++);
             hand(next++);
         }
-        const auto firstSilent = std::find(heard.begin(), heard.end(), int16_t{0});
-        const auto firstAfter = std::find_if(firstSilent, heard.end(), [](int16_t n) { return n != 0; });
-        EXPECT_EQ(std::count(firstAfter, heard.end(), int16_t{0}), 0) << "a second hole after the stall's";
+        EXPECT_EQ(silentAfterTheFirstHole(heard), 0) << "a second hole after the stall's";
         EXPECT_GE(delay(), design - 1) << "the cushion came back";
     }
 }
