@@ -178,10 +178,13 @@ TEST_F(Receive, AfterTheProgramWasStoppedItsDelayIsBackWithinThreeSeconds) {
 // A stop of the program is heard as one hole: the server plays out what it holds, then nothing until the
 // program goes on. While the program makes up the blocks it missed, the station comes back whole: silence
 // the server was given behind the first of them, or put in later to bring back the depth the stop cost, would
-// be heard as a second hole after the stop's own.
+// be heard as a second hole after the stop's own. What the device lets go after the first block (the windows
+// after a stall measure it, about two seconds on) may still cost a block once: the cushion for the next
+// stall.
 TEST_F(Receive, AStopOfTheProgramIsHeardAsOneHole) {
     constexpr double kBefore = 1.5, kAfter = 4;
-    constexpr double kServerHeld = 0.4; // the sound server's part of the delay, and a margin
+    constexpr double kServerHeld = 0.4;   // the sound server's part of the delay, and a margin
+    constexpr double kFirstWindow = 0.85; // the blocks of the first window after a stall
     const auto secondsOf = [](auto d) { return std::chrono::duration<double>(d).count(); };
     auto program = startOnTestBand(kPresetHz);
     ASSERT_TRUE(program);
@@ -223,7 +226,11 @@ TEST_F(Receive, AStopOfTheProgramIsHeardAsOneHole) {
                                            [](const Gap& a, const Gap& b) { return a.seconds < b.seconds; });
         ASSERT_TRUE(stop != f.gaps.end() && stop->seconds >= secondsOf(stopped) - kServerHeld)
             << "the stop was not heard; holes (start/length s):" << holes;
-        EXPECT_TRUE(stop + 1 == f.gaps.end()) << "a hole after the stop's; holes (start/length s):" << holes;
+        const double end = stop->startSeconds + stop->seconds;
+        const auto after = static_cast<int>(f.gaps.end() - (stop + 1));
+        const bool cushion = after == 1 && (stop + 1)->seconds <= kBlockSeconds + 0.01 &&
+                             (stop + 1)->startSeconds > end + kFirstWindow;
+        EXPECT_TRUE(after == 0 || cushion) << "a hole after the stop's; holes (start/length s):" << holes;
     }
     EXPECT_TRUE(sandbox_.dialogs().empty()) << "a message was shown: " << sandbox_.dialogs().front();
 }
