@@ -284,10 +284,11 @@ protected:
         }
     }
     // Receiving from a device that takes two blocks at once, as a sound server asks for what its queue
-    // lacks: two played, then the two made meanwhile, on time.
-    void steadyInPairs(int pairs) {
+    // lacks: two played, then the two made meanwhile, on time. What is played goes to `heard` if given.
+    void steadyInPairs(int pairs, std::vector<int16_t>* heard = nullptr) {
         for (int i = 0; i < pairs; ++i) {
-            play(2);
+            const std::vector<int16_t> two = play(2);
+            if (heard) heard->insert(heard->end(), two.begin(), two.end());
             hand(next++);
             hand(next++);
         }
@@ -479,12 +480,7 @@ TEST_F(AheadTest, AfterAStallAFullnessReachedNowAndThenIsNoLoss) {
     std::vector<int16_t> heard = play(stalled);
     for (int i = stalled; i > 0; --i)
         hand(next++, i - 1);
-    for (int i = 0; i < 30; ++i) {
-        for (const int16_t n : play(2))
-            heard.push_back(n);
-        hand(next++);
-        hand(next++);
-    }
+    steadyInPairs(30, &heard);
     EXPECT_EQ(silentAfterTheFirstHole(heard), 0) << "a hole after the stall's";
     EXPECT_EQ(buffer->aheadFilled(), 0);
 }
@@ -525,12 +521,7 @@ TEST_F(AheadTest, AStallsShortfallIsFilledInsideItsOwnHole) {
             heard.push_back(play());
             hand(next++);
         }
-        for (int i = 0; i < 48; ++i) {
-            for (const int16_t n : play(2))
-                heard.push_back(n);
-            hand(next++);
-            hand(next++);
-        }
+        steadyInPairs(48, &heard);
         EXPECT_EQ(silentAfterTheFirstHole(heard), 0) << "a second hole after the stall's";
         EXPECT_GE(delay(), design - 1) << "the cushion came back";
     }
